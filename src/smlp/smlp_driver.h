@@ -1,0 +1,53 @@
+#pragma once
+// The SMLP experiment driver: the one entry of the SMLP menu items, "SMLP Training", Compare Rules, batch
+// tasks and crossvalidation. It prepares a run (the features the discretization file allows, step or
+// logistic units, discretization of continuous features, the network, the run log ResultsPrefix +
+// "_SMLP.txt") and dispatches by mode:
+//   1 one change, then the rules report when Add1Box is checked    2 two changes, likewise
+//   3 / 4 feature reduction by one / two changes                    5 / 6 feature ranking and expansion
+//   7 .. 11 the later step networks and searches (not available yet)
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wl {
+
+struct Workbench;
+
+// Runs the SMLP experiment of the mode. Reads the parameters first (mode 10) and refuses without a data
+// set; a network kind of 0 becomes 1 (an SMLP). False when the run was refused (after the message).
+bool RunSMLP(Workbench& wb, std::uint8_t mode);
+
+// FeatureAvailable and FeatureMask (all 1, or the "include" list of the discretization file
+// ProgramDir/<DiscrFileEdit>.txt), ClassCorrectCount and VectorCorrect zeroed, CurrentClass from
+// CurrentClassBox. A feature number outside the data set shows "Wrong feature number" and ends the list.
+void ReadHiddenPerClass(Workbench& wb);
+
+// Removes the features one at a time in index order, keeping a removal when the accuracy of the network
+// trained without it is not lower than the best so far. Method 1 trains by one change, others by two.
+// The accuracy of each trained network is in FeatureRateHistory.
+void ReduceSMLPFeatures(Workbench& wb, std::uint8_t method);
+
+// Ranks the available features by the accuracy of a network trained on each alone, then adds them in rank
+// order (RankingEdit of them; all when empty), writing the report ResultsPrefix + "_FERE.txt".
+void FeatureRankingAndExpansion(Workbench& wb, std::uint8_t method);
+
+// One feature's record of the ranking.
+struct FeatureRank {
+  int Feature = 0;
+  double Accuracy = 0.0;
+};
+// Orders the records by accuracy, descending, by the exchange rule of the ranking: for i = 1 .. n - 1, for
+// j = 0 .. i - 1, records i and j are exchanged when accuracy[i] > accuracy[j]. Not a stable sort.
+void SortFeatureRanks(std::vector<FeatureRank>& ranks);
+
+// The features the expansion adds: all when the trimmed text is empty, else the smaller of its integer and
+// the number of features.
+int FeaturesToAdd(const std::string& rankingText, int numOfFeatures);
+
+// Removes the vectors of CurrentClass that the network classifies correctly (unless "Train on all
+// vectors" is checked or the network covers all classes), logging each vector in ProgramDir/CF.txt; the
+// class counts and the vectors' class-balancing weights are those of the kept vectors.
+void WriteCFFile(Workbench& wb);
+
+}  // namespace wl
