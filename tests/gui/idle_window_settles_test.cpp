@@ -138,7 +138,8 @@ struct IdleCase {
 };
 
 void PrintTo(const IdleCase& c, std::ostream* os) {
-  *os << c.Kind << " on " << c.DataSet << ", " << c.Epochs << " epochs, " << c.Screen.width() << " x " << c.Screen.height();
+  *os << c.Kind << " on " << c.DataSet << ", " << c.Epochs << " epochs, " << c.Screen.width() << " x "
+      << c.Screen.height();
 }
 
 RadioButton& MethodButton(TForm1& f, const std::string& kind) {
@@ -195,7 +196,9 @@ TEST_P(IdleWindowTest, TheProgressWindowStaysStillOnceSettledWithItsTitleBarOnTh
   const bool framed = WindowManagerFrames();
   // The run's pictures laid the window out again and again; once shown it asked for no other size. (Under a
   // window manager its answers to the showing itself come in during the run.)
-  if (!framed) EXPECT_EQ(events.ResizesShown, 0) << "resized during the run";
+  if (!framed) {
+    EXPECT_EQ(events.ResizesShown, 0) << "resized during the run";
+  }
 
   // Settled: the window system has framed and placed it. Then, idle, nothing moves it or resizes it.
   Settle(events, 500, 2000);
@@ -208,7 +211,9 @@ TEST_P(IdleWindowTest, TheProgressWindowStaysStillOnceSettledWithItsTitleBarOnTh
   const QRect screen(QPoint(0, 0), c.Screen);
   EXPECT_TRUE(screen.contains(gtp->frameGeometry()))
       << "frame " << Text(gtp->frameGeometry()) << ", client " << Text(gtp->geometry()) << " on " << Text(screen);
-  if (framed) EXPECT_GT(gtp->geometry().top(), gtp->frameGeometry().top()) << "no title bar above the client";
+  if (framed) {
+    EXPECT_GT(gtp->geometry().top(), gtp->frameGeometry().top()) << "no title bar above the client";
+  }
 
   // For a look by eye under a window system: the screen as the run left it.
   const char* out = std::getenv("WL_SCREENSHOT_DIR");
@@ -283,9 +288,9 @@ void WatchClose(Workbench&, int epoch, double) {
   }
 }
 
-// A close of the main window halfway through a long backpropagation run: the note is on the screen while the run
-// goes on, the run goes on to its end, the program ends after it, and a window shown then is on the screen
-// at once (the window system has nothing of the run left to answer).
+// A close of the main window early in a long backpropagation run (on xor, whose epochs are short): the note
+// is on the screen while the run goes on, the run goes on to its end, the program ends after it, and a
+// window shown then is on the screen at once (the window system has nothing of the run left to answer).
 TEST(CloseDuringALongRun, TheNoteShowsDuringTheRunAndTheProgramEndsAfterIt) {
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = WindowManagerFrames() && screen ? screen->geometry().size() : QSize(1280, 1024);
@@ -326,7 +331,8 @@ TEST(CloseDuringALongRun, TheNoteShowsDuringTheRunAndTheProgramEndsAfterIt) {
   t.start();
   while (t.elapsed() < 5000 && !(next.windowHandle() && next.windowHandle()->isExposed()))
     QApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_TRUE(next.windowHandle() && next.windowHandle()->isExposed()) << "a window shown after the run is not on the screen";
+  EXPECT_TRUE(next.windowHandle() && next.windowHandle()->isExposed())
+      << "a window shown after the run is not on the screen";
 }
 
 }  // namespace
