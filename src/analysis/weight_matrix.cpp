@@ -172,12 +172,10 @@ bool BuildWMForMatlab(Workbench& wb) {
   Trace(wb, "47");
   if (!SelectAnyEpochs(wb, selected)) return false;
 
-  // 6. The matrix at its final size.
-  Trace(wb, "50");
-  const int rows = static_cast<int>(std::count(selected.begin(), selected.end(), true));
-  Trace(wb, "54");
-  wb.WMRows = rows;
-  wb.WeightMatrix.assign(static_cast<std::size_t>(N), std::vector<double>(static_cast<std::size_t>(rows), 0.0));
+  // A network whose training is not recorded is refused before the matrix of the last build is replaced.
+  if (!matlab && (RecordedWeightColumns(wb, shape).size() != static_cast<std::size_t>(N) ||
+                  wb.WeightHistory.Rows() < static_cast<std::size_t>(std::max(0, wb.NumOfEpochs) + 1)))
+    throw WlError("No training of this network has been recorded. Train the network first.");
 
   // 7. The Matlab file's columns and lines.
   if (matlab) {
@@ -206,6 +204,14 @@ bool BuildWMForMatlab(Workbench& wb) {
       return false;
     }
   }
+
+  // 6. The matrix at its final size, once the Matlab file has been checked (7. above), so that a refused
+  // build leaves the matrix of the last one.
+  Trace(wb, "50");
+  const int rows = static_cast<int>(std::count(selected.begin(), selected.end(), true));
+  Trace(wb, "54");
+  wb.WMRows = rows;
+  wb.WeightMatrix.assign(static_cast<std::size_t>(N), std::vector<double>(static_cast<std::size_t>(rows), 0.0));
 
   // 8. The values.
   Trace(wb, "60");
