@@ -123,7 +123,7 @@ void TrainingEpochHook(Workbench& wb, int epoch) {
   const bool group = epoch == FieldInt(f.IREdit);
   const bool prune = epoch == FieldInt(f.PrunEdit);
   if ((group || prune) && !mayChangeSet) {
-    wb.Plat.ShowMessage(
+    wb.Plat.ShowNote(
         "This training method cannot follow a change of the training set during its run: the training set is "
         "not compressed and no input is pruned.");
   } else {
