@@ -95,6 +95,7 @@ void SetupLNetIntervals(Workbench& wb, int L) {
       wb.LNet3[f][static_cast<std::size_t>(j)] = WithWeights({1.5, 1.0, -1.0});
     }
   }
+  wb.IntervalDeviation = ContinuousDeviations(wb);
   LogIntervals(wb);
 }
 

@@ -1455,7 +1455,8 @@ std::vector<BoundCandidate> Candidates(double bound, int digits) {
 
 }  // namespace
 
-void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, double openBelow, double openAbove) {
+void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, double within, double openBelow,
+                      double openAbove) {
   feature.PrintedBounds.clear();
   std::vector<double> bounds;
   for (const auto& [lo, hi] : feature.Bounds)
@@ -1476,11 +1477,13 @@ void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, d
     return std::all_of(data.begin(), data.end(), [&](double x) { return (x > p) == (x > b); });
   };
   const std::size_t n = bounds.size();
-  // The fewest digits, from `from` on, with a text that fits (17 digits read back as the bound itself).
+  // The fewest digits, from `from` on, with a text within `within` of the bound that fits (17 digits read
+  // back as the bound itself); of as many digits the nearest text first.
+  const double limit = within > 0.0 ? within : 0.0;
   auto fewest = [&](double b, int from, const std::function<bool(double)>& fits, BoundCandidate& out) {
     for (int d = std::max(from, 1); d <= 17; ++d)
       for (const BoundCandidate& c : Candidates(b, d))
-        if (std::isfinite(c.Value) && fits(c.Value)) {
+        if (std::isfinite(c.Value) && std::fabs(c.Value - b) <= limit && fits(c.Value)) {
           out = c;
           return d;
         }

@@ -110,15 +110,18 @@ std::string RuleLabel(const std::string& label);
 // what it could not read.
 RuleNode ParseThresholdRule(const RuleFeatures& features, const std::string& text);
 
-// The texts of an interval feature's bounds, chosen for the values the rules are read on (`values`, the
-// feature's value in each vector): each with the fewest significant digits that leave every value on the
-// side it lies of the bound, where an interval holds the values strictly between its ends. A bound that a
-// value lies on is printed as two ends apart, rounded down as an upper end and up as a lower end, so the
-// value lies in neither printed interval (as in neither exact one); a run of intervals through it is then
-// printed as two ("a_b or c_d"). The printed bounds keep their order. The lowest bound, when at or below
-// `openBelow` with no value at or below it, is the open end "-inf"; the highest, at or above `openAbove`
-// with no value at or above it, "inf".
-void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, double openBelow, double openAbove);
+// The texts of an interval feature's bounds: each with the fewest significant digits that print it within
+// `within` of the bound (the network's own bound, so that the rules hold near it for values off the data as
+// well) and that leave every one of `values` (the feature's value in each vector the rules are read on) on
+// the side it lies of the bound, where an interval holds the values strictly between its ends; of as many
+// digits the nearest text. Values that lie further than `within` from every bound do not change the texts.
+// A bound that a value lies on is printed as two ends apart, rounded down as an upper end and up as a
+// lower end, so the value lies in neither printed interval (as in neither exact one); a run of intervals
+// through it is then printed as two ("a_b or c_d"). The printed bounds keep their order. The lowest bound,
+// when at or below `openBelow` with no value at or below it, is the open end "-inf"; the highest, at or
+// above `openAbove` with no value at or above it, "inf".
+void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, double within, double openBelow,
+                      double openAbove);
 
 // The text of a bound of an interval feature at one end of an interval, or inside a run ("" when the
 // run is printed as two).

@@ -860,6 +860,64 @@ fs::path BreastCancerPart(const fs::path& dir) {
   return file;
 }
 
+// The network's class of a vector off the data: the row stands in for vector 0 while the network reads it.
+int NetworkClassOfRow(Workbench& wb, std::vector<double> row) {
+  std::swap(wb.Data[0], row);
+  const int c = NetworkClass(wb, 0);
+  std::swap(wb.Data[0], row);
+  return c;
+}
+
+// The sample standard deviation of feature f over the vectors in memory.
+double Deviation(const Workbench& wb, std::size_t f) {
+  double sum = 0, squares = 0;
+  const int n = wb.NumOfVectors;
+  for (int v = 0; v < n; ++v) sum += wb.Data[static_cast<std::size_t>(v)][f];
+  const double mean = sum / n;
+  for (int v = 0; v < n; ++v) squares += std::pow(wb.Data[static_cast<std::size_t>(v)][f] - mean, 2);
+  return n > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
+}
+
+// The bounds of the network's own intervals of feature f, ascending, without the L-units' outer limits.
+std::vector<double> NetworkBounds(const Workbench& wb, std::size_t f) {
+  std::vector<double> bounds;
+  const StepRules built = BuildStepRules(wb);
+  for (const auto& [lo, hi] : built.Features[f].Bounds)
+    for (double b : {lo, hi})
+      if (std::fabs(b) < 10000) bounds.push_back(b);
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  return bounds;
+}
+
+// Vectors off the data near every bound of the network: every third vector of the set in memory (the
+// training set) with one continuous feature moved to 0.0105 .. 0.03 of its standard deviation below or
+// above a bound. The printed class lines give each of them the network's class.
+void ExpectRulesHoldNearBounds(Workbench& wb, const std::vector<std::string>& classLines) {
+  const std::vector<PrintedRule> rules = PrintedRules(wb, classLines);
+  const RuleFeatures layout = BuildStepRules(wb).Features;
+  int tried = 0, wrong = 0;
+  std::string first;
+  for (std::size_t f = 0; f < layout.size(); ++f) {
+    if (!layout[f].Intervals || layout[f].Silent) continue;
+    const double sd = Deviation(wb, f);
+    for (double b : NetworkBounds(wb, f))
+      for (double d : {-0.03, -0.02, -0.0105, 0.0105, 0.02, 0.03})
+        for (int v = 0; v < wb.NumOfVectors; v += 3) {
+          std::vector<double> row = wb.Data[static_cast<std::size_t>(v)];
+          row[f] = b + d * sd;
+          ++tried;
+          const int network = NetworkClassOfRow(wb, row), byRules = ClassByRules(rules, row);
+          if (network == byRules) continue;
+          if (wrong++ == 0)
+            first = "feature " + std::to_string(f) + " at " + ExactFloatToStr(row[f]) + " (bound " + ExactFloatToStr(b) +
+                    "): network " + std::to_string(network) + ", rules " + std::to_string(byRules);
+        }
+  }
+  EXPECT_GT(tried, 0);
+  EXPECT_EQ(wrong, 0) << "of " << tried << " vectors near the bounds; the first: " << first;
+}
+
 // The rules of every interval network, printed in a report or a log: the class lines, then once the note
 // on the bounds and the count. The reader, reading each bound as printed and each interval as open, counts
 // as many vectors as the printed line; no bound is printed as 10000 or with more digits than it needs.
@@ -878,6 +936,7 @@ void ExpectIntervalRulesRead(Workbench& wb, const std::vector<std::string>& line
     if (lines[i].rfind("class ", 0) == 0) classes.insert(classes.begin(), lines[i]);
   ASSERT_EQ(static_cast<int>(classes.size()), wb.NumOfClasses);
   EXPECT_EQ(ReaderAgreement(wb, classes), PrintedAgreement(lines[count]));
+  ExpectRulesHoldNearBounds(wb, classes);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), note),
             std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; }));
   for (const std::string& l : classes) {
@@ -956,6 +1015,63 @@ TEST_F(RulesAgreementTest, IntervalBoundsInTheDataSetsUnits) {
                           "Interval bounds are in the units of the data set; name=a_b holds the values strictly "
                           "between a and b, so a value equal to a bound lies in neither interval next to it; -inf "
                           "and inf are open ends");
+}
+
+// The bounds are the network's: two other sets of flowers, none of whose values lies within 0.02 of a
+// standard deviation of a bound, give the same printed rules, and those rules class their flowers as the
+// network does.
+TEST_F(RulesAgreementTest, OtherSetsPrintTheNetworksOwnBounds) {
+  wb->Form1.NormCheck.SetChecked(false);
+  Open("iris.dat");
+  HiddenPerClass(3);
+  wb->Form1.lunitsbox.SetChecked(true);
+  ASSERT_FALSE(ReadParameters(*wb, 10));
+  ASSERT_TRUE(RunSMLP(*wb, 1));
+  ASSERT_EQ(wb->LUnitsMode, 1);
+  const std::size_t nf = 4;
+  std::vector<double> low(nf), high(nf), sd(nf);
+  std::vector<std::vector<double>> bounds(nf);
+  for (std::size_t f = 0; f < nf; ++f) {
+    low[f] = high[f] = wb->Data[0][f];
+    for (const auto& row : wb->Data) {
+      low[f] = std::min(low[f], row[f]);
+      high[f] = std::max(high[f], row[f]);
+    }
+    sd[f] = Deviation(*wb, f);
+    bounds[f] = NetworkBounds(*wb, f);
+  }
+  std::vector<std::vector<std::string>> printed;
+  for (std::uint32_t seed : {31u, 37u}) {
+    SCOPED_TRACE("set " + std::to_string(seed));
+    RandomGenerator rng;
+    rng.Seed = seed;
+    std::string text = "Number of features = 5\nNumber of Vectors = 120\nClass Column No = 5\n\n"
+                       "Feature[1] = sepal_length  continuous\nFeature[2] = sepal_width  continuous\n"
+                       "Feature[3] = petal_length  continuous\nFeature[4] = petal_width  continuous\n"
+                       "Feature[5] = Class  discrete  3  0  1  2\n\n[DATA]\n";
+    for (int v = 0; v < 120; ++v) {
+      for (std::size_t f = 0; f < nf; ++f) {
+        double x = 0;
+        do {
+          x = low[f] + (high[f] - low[f]) * static_cast<double>(rng.Below(100001)) / 100000.0;
+        } while (std::any_of(bounds[f].begin(), bounds[f].end(), [&](double b) { return std::fabs(x - b) < 0.02 * sd[f]; }));
+        text += ExactFloatToStr(x) + "  ";
+      }
+      text += std::to_string(v % 3) + "\n";
+    }
+    const fs::path file = dir / "DATA" / ("flowers_" + std::to_string(seed) + ".dat");
+    std::ofstream(file, std::ios::binary) << text;
+    plat.OpenAnswers.push_back(file.string());
+    wb->TestingMode = true;
+    ASSERT_TRUE(WriteRulesReport(*wb, 2));
+    wb->TestingMode = false;
+    ASSERT_EQ(wb->NumOfVectors, 120);
+    const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
+    ASSERT_EQ(static_cast<int>(r.Classes.size()), wb->NumOfClasses);
+    EXPECT_EQ(AgreeingVectors(*wb, r.Classes), wb->NumOfVectors);
+    printed.push_back(r.Classes);
+  }
+  EXPECT_EQ(printed[0], printed[1]);
 }
 
 // "N of M 4/5" on iris: the rules file writes each unit's N and its split parts.
@@ -1304,34 +1420,42 @@ TEST(RuleText, TheSimplestExactForm) {
 
 // Whatever a name or value holds, the rule texts and the threshold rules read it back as itself; plain
 // words stay as they stand.
-// The bounds of an interval feature as printed for the values the rules are read on: the fewest digits
-// that keep every value on its side; a value on a bound lies in neither printed interval next to it (the
-// two ends are printed apart, a run through it as two); the printed bounds keep their order; the L-units'
-// outer bounds are open ends.
+// The bounds of an interval feature as printed: the fewest digits that print each within the tolerance of
+// the bound and keep every value the rules are read on on its side; a value on a bound lies in neither
+// printed interval next to it (the two ends are printed apart, a run through it as two); the printed bounds
+// keep their order; the L-units' outer bounds are open ends.
 TEST(RuleText, BoundsPrintedForTheValues) {
   const double third = 1.0 / 3.0;
   struct Case {
     const char* Name;
     std::vector<std::pair<double, double>> Bounds;
     std::vector<double> Values;
-    double OpenBelow, OpenAbove;
+    double Within, OpenBelow, OpenAbove;
     std::vector<std::string> Labels;  // of each interval
     std::string Run;                  // the rule of intervals 0 and 1
   } cases[] = {
       {"no value on a bound", {{-10000, 0.123456789}, {0.123456789, third}, {third, 10000}}, {-1, 0.05, 0.2, 0.3, 0.9},
-       -10000, 10000, {"-inf_0.1", "0.1_0.4", "0.4_inf"}, "x=-inf_0.1_0.4"},
+       0.01, -10000, 10000, {"-inf_0.12", "0.12_0.33", "0.33_inf"}, "x=-inf_0.12_0.33"},
+      {"a wide tolerance leaves the digits to the values", {{-10000, 0.123456789}, {0.123456789, third}, {third, 10000}},
+       {-1, 0.05, 0.2, 0.3, 0.9}, 1, -10000, 10000, {"-inf_0.1", "0.1_0.4", "0.4_inf"}, "x=-inf_0.1_0.4"},
       {"a value on a bound", {{-10000, 0.123456789}, {0.123456789, third}, {third, 10000}},
-       {-1, 0.05, 0.2, 0.3, third, 0.9}, -10000, 10000, {"-inf_0.1", "0.1_0.33", "0.4_inf"}, "x=-inf_0.1_0.33"},
+       {-1, 0.05, 0.2, 0.3, third, 0.9}, 0.01, -10000, 10000, {"-inf_0.12", "0.12_0.33", "0.34_inf"}, "x=-inf_0.12_0.33"},
       {"a run through a bound that a value lies on", {{0.123456789, third}, {third, 0.75}}, {0.05, 0.2, 0.3, third, 0.9},
-       -10000, 10000, {"0.1_0.33", "0.4_0.8"}, "x=0.1_0.33 or 0.4_0.8"},
-      {"a value below the lowest bound: no open end", {{-10000, 0.5}, {0.5, 10000}}, {-20000, 0.2, 0.8}, -10000, 10000,
-       {"-10000_0.5", "0.5_inf"}, "x=-10000_0.5_inf"},
-      {"no open ends for these intervals", {{-10000, 0.5}, {0.5, 10000}}, {0.2, 0.8}, -HUGE_VAL, HUGE_VAL,
+       0.01, -10000, 10000, {"0.12_0.33", "0.34_0.75"}, "x=0.12_0.33 or 0.34_0.75"},
+      {"a value near a bound: the text rounded the other way", {{0.0, 0.123456789}, {0.123456789, 1.0}},
+       {0.05, 0.1201, 0.9}, 0.01, -10000, 10000, {"0_0.13", "0.13_1"}, "x=0_0.13_1"},
+      {"values near a bound on both sides: a digit more", {{0.0, 0.123456789}, {0.123456789, 1.0}},
+       {0.05, 0.1201, 0.129, 0.9}, 0.01, -10000, 10000, {"0_0.123", "0.123_1"}, "x=0_0.123_1"},
+      {"a value below the lowest bound: no open end", {{-10000, 0.5}, {0.5, 10000}}, {-20000, 0.2, 0.8}, 0.01, -10000,
+       10000, {"-10000_0.5", "0.5_inf"}, "x=-10000_0.5_inf"},
+      {"no open ends for these intervals", {{-10000, 0.5}, {0.5, 10000}}, {0.2, 0.8}, 0.01, -HUGE_VAL, HUGE_VAL,
        {"-10000_0.5", "0.5_10000"}, "x=-10000_0.5_10000"},
-      {"bounds close together keep their order", {{0.0, 0.5}, {0.5001, 1.0}}, {0.2, 0.8}, -10000, 10000,
+      {"bounds close together keep their order", {{0.0, 0.5}, {0.5001, 1.0}}, {0.2, 0.8}, 0.01, -10000, 10000,
        {"0_0.5", "0.5001_1"}, "x=0_0.5 or 0.5001_1"},
-      {"values on the outer bounds", {{-1.5, 0.25}, {0.25, 2.0}}, {-1.5, -1.2, 0.25, 2.0}, -10000, 10000,
-       {"-1.5_0.2", "0.3_2"}, "x=-1.5_0.2 or 0.3_2"},
+      {"values on the outer bounds", {{-1.5, 0.25}, {0.25, 2.0}}, {-1.5, -1.2, 0.25, 2.0}, 0.01, -10000, 10000,
+       {"-1.5_0.25", "0.25_2"}, "x=-1.5_0.25_2"},
+      {"no tolerance: the bound itself", {{0.0, third}, {third, 1.0}}, {0.5}, 0, -10000, 10000,
+       {"0_" + ExactFloatToStr(third), ExactFloatToStr(third) + "_1"}, "x=0_" + ExactFloatToStr(third) + "_1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1339,17 +1463,24 @@ TEST(RuleText, BoundsPrintedForTheValues) {
     features[0].Name = "x";
     features[0].Intervals = true;
     features[0].Bounds = c.Bounds;
-    ChooseBoundTexts(features[0], c.Values, c.OpenBelow, c.OpenAbove);
+    ChooseBoundTexts(features[0], c.Values, c.Within, c.OpenBelow, c.OpenAbove);
     std::vector<std::string> labels;
     for (int s = 0; s < features[0].Slots(); ++s) labels.push_back(SlotLabel(features[0], s));
     EXPECT_EQ(labels, c.Labels);
     const RuleNode run = InputRule(features, 0, {0, 1});
     EXPECT_EQ(RuleText(features, run), c.Run);
-    // Read back, each printed interval holds the very values the exact one holds.
+    // Read back, each printed interval holds the very values the exact one holds, and every printed bound
+    // lies within the tolerance of its own.
     for (int s = 0; s < features[0].Slots(); ++s) {
       const RuleNode exact = InputRule(features, 0, {s});
       const RuleNode back = ParseRule(features, RuleText(features, exact));
       for (double v : c.Values) EXPECT_EQ(RuleHolds(features, back, {v}), RuleHolds(features, exact, {v})) << v;
+      ASSERT_EQ(back.Ranges.size(), 1u);
+      for (const auto& [printed, own] : {std::pair{back.Ranges[0].first, exact.Ranges[0].first},
+                                         std::pair{back.Ranges[0].second, exact.Ranges[0].second}})
+        if (std::isfinite(printed)) {
+          EXPECT_LE(std::fabs(printed - own), c.Within) << printed << " for " << own;
+        }
     }
     const RuleNode back = ParseRule(features, c.Run);
     for (double v : c.Values) EXPECT_EQ(RuleHolds(features, back, {v}), RuleHolds(features, run, {v})) << v;
