@@ -7,13 +7,16 @@
 //   name=a_b                       an interval feature strictly between a and b; "name=a_b_c" strictly
 //                                  inside (a, b) or (b, c), the intervals of one range; runs joined by " or ";
 //                                  "-inf" and "inf" an open end
+//   name=a_b_c                     of a feature whose values are the intervals of a discretization ("a_b",
+//                                  "b_c"): the values of a range of intervals that meet
 //   not X, X and Y, X or Y         "and" binds tighter than "or"; parentheses group
 //   at least N of (X, Y, Z)        N or more of the listed conditions hold
 //   (2 a=x + b=y - c=z > 1.5)      the weighted sum of the conditions that hold is above the number
 //   always                         every vector; an empty rule holds for none
 // A name or value that would read otherwise (it holds a blank, a parenthesis, a comma, '=', '"', '<' or
 // '>', is empty, is one of the words "or", "and", "not", "at", "always", "never", or begins "Weight[")
-// is printed in double quotes, a '"' in it doubled: colour="dark(blue)" or "green)".
+// is printed in double quotes, a '"' in it doubled: colour="dark(blue)" or "green)"; so is a value that
+// would read as a range of other values of its feature ("1_2.5_4" beside "1_2.5" and "2.5_4").
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +83,12 @@ RuleNode InputUnitRule(const RuleFeatures& features, const std::vector<std::vect
 // within a conjunction the conditions on one feature become one. Exact.
 RuleNode DropImpossible(const RuleFeatures& features, RuleNode rule);
 
+// A class rule as the reports print it: without what cannot hold (DropImpossible), "always" where it holds
+// in every state of the inputs (each feature one of its values or intervals, or none where a vector can
+// have none), and without the disjuncts that add no state to the rest of the rule. Exact; a rule too large
+// to search is left as DropImpossible leaves it.
+RuleNode SimplifyClassRule(const RuleFeatures& features, RuleNode rule);
+
 // The condition of one input: value `slot` of feature f, or its interval.
 RuleNode InputRule(const RuleFeatures& features, int f, const std::vector<int>& slots);
 
@@ -128,9 +137,11 @@ void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, d
 enum class BoundEnd { Lower, Upper, Inner };
 std::string BoundText(const RuleFeature& feature, double bound, BoundEnd end);
 
-// The one line of a report whose rules name intervals: the units of the bounds and which side of a bound
-// an interval holds; "" when no feature has intervals.
-std::string IntervalRulesNote(const RuleFeatures& features, bool normalised);
+// The one line of a rules block whose rules name intervals: the units of the bounds (normalised: by the
+// training set's mean and deviation) and which side of a bound an interval holds, for the intervals of
+// interval features and for the values of discretized features (every listed value "a_b"; `upperBoundsHold`
+// where a label holds a < x <= b, else a <= x < b); "" when no feature has either.
+std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold);
 
 // "Rules agree with the network on N of M vectors".
 std::string RulesAgreementLine(int agree, int vectors);

@@ -280,7 +280,7 @@ RuleNode OutputRule(const RuleFeatures& features, const std::vector<RuleNode>& u
   if (w.size() <= thresholdIndex || w.size() < units.size()) NotFitting();
   std::vector<WeightedRule> in;
   for (std::size_t t = 0; t < units.size(); ++t) in.push_back({units[t], w[t]});
-  return DropImpossible(features, ThresholdRule(std::move(in), w[thresholdIndex]));
+  return SimplifyClassRule(features, ThresholdRule(std::move(in), w[thresholdIndex]));
 }
 
 void ThreeLayerRules(const Workbench& wb, StepRules& r) {
@@ -447,7 +447,11 @@ RuleNode SingleClassRule(const Workbench& wb, const RuleFeatures& features, int 
   std::vector<WeightedRule> in;
   for (std::size_t h = 0; h < units.size(); ++h) in.push_back({units[h], ow[h]});
   // The pass compares the output's sum with 0.5, not with the stored threshold.
-  return DropImpossible(features, ThresholdRule(std::move(in), 0.5));
+  return SimplifyClassRule(features, ThresholdRule(std::move(in), 0.5));
+}
+
+std::string RulesNote(const Workbench& wb, const RuleFeatures& features) {
+  return IntervalRulesNote(features, wb.Normalised, wb.DiscrSource == DiscretizationSource::EqualDistance);
 }
 
 int StepRulesAgreement(Workbench& wb, const RuleFeatures& features, const std::vector<std::string>& texts) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,6 +268,26 @@ class PrintedRule : RuleTextCursor {
       if (b.size() < 2) return false;
       for (std::size_t k = 0; k + 1 < b.size(); ++k) ranges.emplace_back(b[k], b[k + 1]);
       return true;
+    }
+    // A bare "a_b_c" of a discretized feature: the values "a_b" and "b_c" (a value that reads so is quoted).
+    if (printed.empty() || printed[0] != '"') {
+      std::vector<std::string> parts;
+      std::stringstream in(text);
+      for (std::string part; std::getline(in, part, '_');) parts.push_back(part);
+      if (!text.empty() && text.back() == '_') parts.push_back("");
+      std::vector<double> range;
+      for (std::size_t k = 0; parts.size() >= 3 && k + 1 < parts.size(); ++k) {
+        const int v = ValueIndex(f, parts[k] + "_" + parts[k + 1]);
+        if (v < 0) {
+          range.clear();
+          break;
+        }
+        range.push_back(feat.Values[static_cast<std::size_t>(v)]);
+      }
+      if (!range.empty()) {
+        values.insert(values.end(), range.begin(), range.end());
+        return true;
+      }
     }
     const int v = ValueIndex(f, text);
     if (v < 0) return false;
@@ -615,8 +636,21 @@ int PrintedAgreement(const std::string& line) {
 
 // What a report whose rules name intervals of normalised features states once, before its count.
 const char* const kNormalisedIntervalsNote =
-    "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev; name=a_b holds the values strictly between "
-    "a and b, so a value equal to a bound lies in neither interval next to it; -inf and inf are open ends";
+    "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; "
+    "name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval next "
+    "to it; -inf and inf are open ends";
+// The same of a set discretized by cut points (equal numbers of vectors or the cut-point file).
+const char* const kDiscretizedNote =
+    "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; "
+    "name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the "
+    "interval above it; _b is open below and a_ above";
+
+// Whether a printed rule lists two intervals of a discretized feature that meet ("a_b or b_c") where one
+// range ("a_b_c") says it.
+bool SpellsOutMeetingIntervals(const std::string& line) {
+  static const std::regex meeting("_([-+0-9.Ee]+) or \\1_");
+  return std::regex_search(line, meeting);
+}
 
 // The "[Rules]" lines of a rules report and the lines after them.
 struct RulesSection {
@@ -680,6 +714,7 @@ class RulesAgreementTest : public test::ProgramDirTest {
     const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
     ASSERT_EQ(static_cast<int>(r.Classes.size()), wb->NumOfClasses);
     EXPECT_EQ(AgreeingVectors(*wb, r.Classes), wb->NumOfVectors);
+    for (const std::string& line : r.Classes) EXPECT_FALSE(SpellsOutMeetingIntervals(line)) << line;
     ASSERT_FALSE(r.After.empty());
     const bool logistic = wb->Slope != 0.0 && wb->LUnitsMode != 1;
     std::size_t at = 0;
@@ -689,9 +724,13 @@ class RulesAgreementTest : public test::ProgramDirTest {
     const bool intervals = std::any_of(wb->Features.begin(), wb->Features.end(), [&](const TFeature& f) {
       return (wb->LUnitsMode == 1 || wb->LUnitsMode == 7) && f.Kind == 'c';
     });
-    if (intervals) {
+    // A discretized set: its values are the labels "a_b" of the intervals.
+    const bool discretized = std::any_of(wb->Features.begin(), wb->Features.end(), [](const TFeature& f) {
+      return f.Kind != 'c' && !f.Symbols.empty() && f.Symbols[0].find('_') != std::string::npos;
+    });
+    if (intervals || discretized) {
       ASSERT_LT(at, r.After.size());
-      EXPECT_EQ(r.After[at++], kNormalisedIntervalsNote);
+      EXPECT_EQ(r.After[at++], intervals ? kNormalisedIntervalsNote : kDiscretizedNote);
     }
     ASSERT_LT(at, r.After.size());
     EXPECT_EQ(r.After[at], AllAgree(*wb));
@@ -796,7 +835,9 @@ TEST_F(RulesAgreementTest, SmlpRunsOnDiscretizedSets) {
   const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
   ASSERT_GE(r.After.size(), 2u);
   EXPECT_EQ(r.After[0], kLogisticRulesNote);
-  EXPECT_EQ(r.After[1].rfind("Rules agree with the network on ", 0), 0u) << r.After[1];
+  EXPECT_EQ(r.After[1], kDiscretizedNote);
+  ASSERT_GE(r.After.size(), 3u);
+  EXPECT_EQ(r.After[2].rfind("Rules agree with the network on ", 0), 0u) << r.After[2];
 }
 
 // The L-unit network (intervals of the cut points; a value on a cut point lies in no interval).
@@ -1084,9 +1125,11 @@ TEST_F(RulesAgreementTest, NofMRulesFileOnIris) {
   ASSERT_TRUE(RunSMLP(*wb, 10));
   ASSERT_GT(wb->ExpandCount, 0);
   const std::vector<std::string> lines = Lines(ReadText(wb->ResultsPrefix + "_rf.txt"));
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(AgreeingVectors(*wb, {lines[0], lines[1], lines[2]}), wb->NumOfVectors);
-  EXPECT_EQ(lines[3], AllAgree(*wb));
+  EXPECT_EQ(lines[3], kDiscretizedNote);
+  EXPECT_EQ(lines[4], AllAgree(*wb));
+  for (int c = 0; c < 3; ++c) EXPECT_FALSE(SpellsOutMeetingIntervals(lines[static_cast<std::size_t>(c)])) << lines[static_cast<std::size_t>(c)];
   ExpectReportAgrees();
 }
 
@@ -1186,6 +1229,34 @@ TEST_F(GeneratedNetworksTest, RandomThreeLayerNetworks) {
   }
   // One of them through the whole report.
   ExpectReportAgrees();
+}
+
+// A class whose units together fire for every vector prints "always"; a unit that adds nothing to the
+// others of its class is left out of the class rule.
+TEST_F(GeneratedNetworksTest, ClassRulesSayAlwaysAndDropWhatAddsNothing) {
+  LoadGenerated(2);
+  wb->HidPerOut.assign(2, 2);
+  wb->HidBias = 0.5;
+  wb->OutBias = 0.5;
+  wb->Slope = 0.0;
+  wb->SMLPOutWeights = {1.0, 1.0, 1.0, 1.0};
+  ReadHiddenPerClass(*wb);
+  ASSERT_TRUE(InitSMLPWeights(*wb));
+  wb->NetKind = 1;
+  // Inputs: colour 0-2, size 3-4, shape 5-8; unit t of class c is neuron 2t + c.
+  for (TNeuron& n : wb->Net[1]) std::fill(n.Weights.begin(), n.Weights.end(), 0.0);
+  wb->Net[1][0].Weights[0] = 1, wb->Net[1][0].Weights[9] = 0.5;                                 // red
+  wb->Net[1][2].Weights[0] = 1, wb->Net[1][2].Weights[3] = 1, wb->Net[1][2].Weights[9] = 1.5;   // red and big
+  wb->Net[1][1].Weights[0] = 1, wb->Net[1][1].Weights[3] = 1, wb->Net[1][1].Weights[9] = 1.5;   // red and big
+  wb->Net[1][3].Weights[0] = -1, wb->Net[1][3].Weights[3] = -1, wb->Net[1][3].Weights[9] = -1.5;  // not both
+  for (TNeuron& n : wb->Net[2]) n.Weights = {1, 1, 0.5};
+  const StepRules built = BuildStepRules(*wb);
+  EXPECT_EQ(RuleText(built.Features, built.Classes[0]), "colour=red");
+  EXPECT_EQ(RuleText(built.Features, built.Classes[1]), "always");
+  ExpectBuiltRulesAgree();
+  ExpectReportAgrees();
+  EXPECT_EQ(ReadRulesSection(wb->ResultsPrefix + "_RE.txt", 2).Classes,
+            (std::vector<std::string>{"class 0 if    colour=red", "class 1 if    always"}));
 }
 
 // Four-layer N-of-M networks (plain units of every N) and five-layer ones (AND and N-of-M units).
@@ -1484,6 +1555,171 @@ TEST(RuleText, BoundsPrintedForTheValues) {
     }
     const RuleNode back = ParseRule(features, c.Run);
     for (double v : c.Values) EXPECT_EQ(RuleHolds(features, back, {v}), RuleHolds(features, run, {v})) << v;
+  }
+}
+
+// The values of a discretized feature are the labels of its intervals: values whose intervals meet print
+// as one range, as the intervals of an interval feature do; a value that would read as such a range is
+// quoted; every text reads back as the values it names, in the rules and in the threshold rules.
+TEST(RuleText, DiscretizedValuesPrintAsRanges) {
+  RuleFeatures features(2);
+  features[0].Name = "x";
+  features[0].Texts = {"_1", "1_2.5", "2.5_4", "4_"};
+  features[0].Values = {0, 1, 2, 3};
+  features[0].OneHot = true;
+  features[1].Name = "y";
+  features[1].Texts = {"1_2.5", "2.5_4", "1_2.5_4", "a_b"};
+  features[1].Values = {0, 1, 2, 3};
+  struct Case {
+    int Feature;
+    std::vector<int> Slots;
+    const char* Text;
+  } cases[] = {
+      {0, {0, 1, 2}, "x=_1_2.5_4"},
+      {0, {0, 2}, "x=_1 or 2.5_4"},
+      {0, {1, 2, 3}, "x=1_2.5_4_"},
+      {0, {0, 1, 3}, "x=_1_2.5 or 4_"},
+      {0, {1}, "x=1_2.5"},
+      {1, {0, 1}, "y=1_2.5_4"},
+      {1, {2}, "y=\"1_2.5_4\""},
+      {1, {0, 1, 2}, "y=1_2.5_4 or \"1_2.5_4\""},
+      {1, {1, 3}, "y=2.5_4 or a_b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const RuleNode rule = InputRule(features, c.Feature, c.Slots);
+    EXPECT_EQ(RuleText(features, rule), c.Text);
+    const RuleNode back = ParseRule(features, c.Text);
+    for (double x = 0; x < 4; ++x)
+      for (double y = 0; y < 4; ++y) EXPECT_EQ(RuleHolds(features, back, {x, y}), RuleHolds(features, rule, {x, y}));
+  }
+  // One range beside another condition needs no parentheses.
+  const RuleNode both =
+      ThresholdRule({{InputRule(features, 0, {0, 1}), 1}, {InputRule(features, 1, {0, 1}), 1}}, 1.5);
+  EXPECT_EQ(RuleText(features, both), "x=_1_2.5 and y=1_2.5_4");
+  // The threshold rules name single values: the one that reads as a range in quotes.
+  EXPECT_EQ(InputLabel(features[1], 2), "y(\"1_2.5_4\")");
+  EXPECT_EQ(InputLabel(features[1], 0), "y(1_2.5)");
+  const RuleNode unit = ParseThresholdRule(features, "0.5 <   " + InputLabel(features[1], 2) + " + " + InputLabel(features[0], 3));
+  for (double x = 0; x < 4; ++x)
+    for (double y = 0; y < 4; ++y) EXPECT_EQ(RuleHolds(features, unit, {x, y}), y == 2 || x == 3);
+}
+
+// The line that says what the intervals of a rules block mean: the units of the bounds (the z-scores of the
+// training set's mean and deviation), and which values an interval holds, of interval features and of
+// discretized ones.
+TEST(RuleText, IntervalNotes) {
+  RuleFeature interval;
+  interval.Name = "petal";
+  interval.Intervals = true;
+  interval.Bounds = {{0.0, 1.0}};
+  RuleFeature discretized;
+  discretized.Name = "sepal";
+  discretized.Texts = {"_1", "1_"};
+  discretized.Values = {0, 1};
+  RuleFeature plain;
+  plain.Name = "colour";
+  plain.Texts = {"red", "1_2.5x"};
+  plain.Values = {0, 1};
+  const std::string lUnits =
+      "name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval next "
+      "to it; -inf and inf are open ends";
+  const std::string cutPoints =
+      "name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the "
+      "interval above it; _b is open below and a_ above";
+  const std::string equalWidths =
+      "name=a_b holds the values a < x <= b and name=a_b_c those a < x <= c, so a value equal to a bound lies in the "
+      "interval below it; _b is open below and a_ above";
+  const std::string normalised =
+      "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; ";
+  const std::string raw = "Interval bounds are in the units of the data set; ";
+  struct Case {
+    const char* Name;
+    RuleFeatures Features;
+    bool Normalised, UpperBoundsHold;
+    std::string Note;
+  } cases[] = {
+      {"intervals", {plain, interval}, true, false, normalised + lUnits},
+      {"intervals, raw", {interval}, false, true, raw + lUnits},
+      {"discretized by cut points", {discretized, plain}, true, false, normalised + cutPoints},
+      {"discretized by equal widths, raw", {discretized}, false, true, raw + equalWidths},
+      {"both", {interval, discretized}, true, false, normalised + lUnits + "; of the discretized features sepal, " + cutPoints},
+      {"neither", {plain}, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(IntervalRulesNote(c.Features, c.Normalised, c.UpperBoundsHold), c.Note);
+  }
+}
+
+// A class rule that holds in every state of the inputs prints "always", and a disjunct that adds no state
+// to the rest of its rule is dropped; the simplified rule holds in the very states the rule does.
+TEST(RuleText, ClassRulesSayAlwaysAndDropWhatAddsNothing) {
+  RuleFeatures features(4);
+  features[0].Name = "a";
+  features[0].Texts = {"x", "y", "z"};
+  features[0].Values = {0, 1, 2};
+  features[0].OneHot = true;
+  features[1].Name = "b";
+  features[1].Texts = {"p", "q"};
+  features[1].Values = {0, 1};
+  features[1].OneHot = true;
+  features[2].Name = "c";
+  features[2].Intervals = true;
+  features[2].Bounds = {{0.0, 1.0}, {1.0, 2.0}};
+  features[3].Name = "d";
+  features[3].Texts = {"u", "v"};
+  features[3].Values = {0, 1};
+  auto in = [&](int f, std::vector<int> slots) { return InputRule(features, f, slots); };
+  auto all = [](std::vector<RuleNode> c, RuleNode::Kind k) {
+    RuleNode n;
+    n.kind = k;
+    n.Children = std::move(c);
+    return n;
+  };
+  auto any = [&](std::vector<RuleNode> c) { return all(std::move(c), RuleNode::Kind::Or); };
+  auto both = [&](std::vector<RuleNode> c) { return all(std::move(c), RuleNode::Kind::And); };
+  auto no = [](RuleNode r) {
+    RuleNode n;
+    n.kind = RuleNode::Kind::Not;
+    n.Children.push_back(std::move(r));
+    return n;
+  };
+  RuleNode twoOfThree;
+  twoOfThree.kind = RuleNode::Kind::AtLeast;
+  twoOfThree.Count = 2;
+  twoOfThree.Children = {in(0, {0}), in(1, {0}), in(2, {0})};
+  struct Case {
+    const char* Name;
+    RuleNode Rule;
+    const char* Text;
+  } cases[] = {
+      {"a value or not", any({in(0, {0}), no(in(0, {0}))}), "always"},
+      {"a pair of values or not either", any({both({in(0, {0}), in(1, {0})}), no(in(0, {0})), no(in(1, {0}))}), "always"},
+      {"every value of a feature that always has one", any({both({in(0, {0}), in(1, {1})}), in(0, {1, 2}), in(1, {0})}),
+       "always"},
+      {"an interval or not", any({in(2, {0}), no(in(2, {0}))}), "always"},
+      {"every interval: a value may lie in none", any({in(2, {0}), in(2, {1})}), "c=0_1_2"},
+      {"every value of a feature that may have none", any({both({in(3, {0}), in(0, {0})}), in(3, {0}), in(3, {1})}),
+       "d=u or v"},
+      {"a disjunct inside another", any({in(0, {0}), both({in(0, {0}), in(1, {0})})}), "a=x"},
+      {"a disjunct inside the rest", any({in(0, {1}), both({in(1, {0}), no(in(0, {0}))}), both({in(1, {1}), in(0, {1})})}),
+       "a=y or (b=p and not a=x)"},
+      {"a disjunct inside at least 2 of", any({twoOfThree, both({in(0, {0}), in(2, {0})})}), "at least 2 of (a=x, b=p, c=0_1)"},
+      {"nothing to drop", any({both({in(0, {0}), in(1, {0})}), both({in(0, {0}), in(1, {1})})}),
+       "(a=x and b=p) or (a=x and b=q)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RuleNode simple = SimplifyClassRule(features, c.Rule);
+    EXPECT_EQ(RuleText(features, simple), c.Text);
+    for (double a : {0, 1, 2})
+      for (double b : {0, 1})
+        for (double cc : {0.5, 1.0, 1.5, 3.0})
+          for (double d : {0, 1, 7}) {
+            const std::vector<double> row = {a, b, cc, d};
+            EXPECT_EQ(RuleHolds(features, simple, row), RuleHolds(features, c.Rule, row)) << a << " " << b << " " << cc << " " << d;
+          }
   }
 }
 
