@@ -1402,9 +1402,11 @@ RuleNode Feasible(const RuleFeatures& features, RuleNode n, const FeatureBounds&
 
 // ---- rules that hold in every state, disjuncts that add nothing
 
-// The most splits of a feature into its states that one search of the input states takes; beyond them
-// the rule is left as it stands.
-constexpr long kMostSplits = 2000;
+// The most splits of a feature into its states that one search of the input states takes, whether a
+// class rule always holds and whether one of its disjuncts adds nothing; beyond them the rule is left as
+// it stands.
+constexpr long kMostSplits = 20000;
+constexpr long kMostSplitsOfADisjunct = 2000;
 
 // A feature of which at most one input is hot that a condition of the rule names; -1 when there is none.
 int SplitFeature(const RuleFeatures& features, const RuleNode& n) {
@@ -1518,7 +1520,7 @@ RuleNode SimplifyClassRule(const RuleFeatures& features, RuleNode rule) {
   if (IsConstant(rule)) return rule;
   long budget = kMostSplits;
   if (HoldsEverywhere(features, rule, budget) == 1) return Constant(true);
-  DropAddedNothing(features, rule, kMostSplits);
+  DropAddedNothing(features, rule, kMostSplitsOfADisjunct);
   return rule;
 }
 

@@ -903,9 +903,9 @@ fs::path BreastCancerPart(const fs::path& dir) {
 
 // The network's class of a vector off the data: the row stands in for vector 0 while the network reads it.
 int NetworkClassOfRow(Workbench& wb, std::vector<double> row) {
-  std::swap(wb.Data[0], row);
+  std::swap(wb.Data.Edit()[0], row);
   const int c = NetworkClass(wb, 0);
-  std::swap(wb.Data[0], row);
+  std::swap(wb.Data.Edit()[0], row);
   return c;
 }
 
