@@ -1464,10 +1464,9 @@ bool FailsADrawnState(const RuleFeatures& features, const RuleNode& rule) {
       const int slot = rng.Below(feat.Slots() + (canBeCold ? 1 : 0));
       double& x = row[static_cast<std::size_t>(f)];
       x = std::numeric_limits<double>::quiet_NaN();  // none of its inputs hot
-      if (slot < feat.Slots()) {
-        const auto us = static_cast<std::size_t>(slot);
-        x = feat.Intervals ? feat.Bounds[us].first / 2 + feat.Bounds[us].second / 2 : feat.Values[us];
-      }
+      const auto us = static_cast<std::size_t>(slot);
+      if (feat.Intervals && us < feat.Bounds.size()) x = feat.Bounds[us].first / 2 + feat.Bounds[us].second / 2;
+      if (!feat.Intervals && us < feat.Values.size()) x = feat.Values[us];
     }
     if (!RuleHolds(features, rule, row)) return true;
   }
