@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "experiments/crossvalidation.h"
+#include "training/one_change.h"
 #include "state/report_opener.h"
 #include "experiments/result_report.h"
 #include "experiments/text_report.h"
@@ -84,6 +85,9 @@ void TrainCommittee(Workbench& wb) {
     return;
   }
   if (ReadParameters(wb)) return;
+  // Every member is trained by the variable step search: its custom weight order is asked once.
+  CustomOrderForCommand order(wb);
+  if (!AskOrderForRuns(wb, order, true)) return;
   SaveSettings(wb, true);
   FlagGuard<bool> inCrossvalidation(wb.InCrossvalidation, true);
 

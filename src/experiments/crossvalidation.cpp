@@ -148,6 +148,19 @@ void CounterLines(std::string& out, double tpt, double tpn, double npn, double n
 
 }  // namespace
 
+bool AskOrderForRuns(Workbench& wb, CustomOrderForCommand& order, bool variableStep) {
+  const TForm1& f = wb.Form1;
+  if (!variableStep || !TrainsInCustomOrder(f)) return true;
+  if (!order.Ask()) return false;
+  // The SMLP structure's network is known only once built; each run checks it then.
+  if (f.strbox.Checked()) return true;
+  const NetworkLayout layout = PlannedNetworkLayout(wb, wb.Features, wb.NumOfClasses);
+  const std::string refusal = order.Refusal(layout.Layers, layout.LayerInputs, layout.Weights);
+  if (refusal.empty()) return true;
+  wb.Plat.ShowMessage(refusal);
+  return false;
+}
+
 std::string CrossvalidationRefusal(const Workbench& wb, std::uint8_t method) {
   const CVMethodRow* row = MethodRow(method);
   if (!row) return "There is no crossvalidation method " + IntToStr(method) + ".";
@@ -466,6 +479,10 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
   if (method == 2) ReadAllFirst(NGFieldReads(f, 1, wb.NumOfEpochs));
   // So would a step method's own refusal: its start is made once before anything of the runs changes.
   if (const CVMethodRow* row = MethodRow(method); row && row->Step) CallStepCVRunStart(wb, method);
+  // The custom weight order of the variable step search is asked once, for every fold, and checked against
+  // the network each fold builds (the folds' files keep the set's features and classes).
+  CustomOrderForCommand order(wb);
+  if (!AskOrderForRuns(wb, order, method == 3 || method == 4)) return;
   SizeCounters(wb, runs, folds, members);
 
   for (int r = 1; r <= runs; ++r) {

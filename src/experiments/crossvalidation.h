@@ -14,6 +14,7 @@ namespace wl {
 
 struct Workbench;
 class RandomGenerator;
+class CustomOrderForCommand;
 
 // The message that refuses the method ("" when it can run): a method whose trainer is not built yet, or
 // "VSS+SMLP" with the class "all". With "Join W" checked every test first signs the first layer's weights
@@ -48,6 +49,12 @@ CVStatistics ComputeCVStatistics(const std::vector<double>& foldAccuracies, cons
 // "_MSR.txt": the R run blocks and the averages of the R runs of K folds, from the per-run arrays
 // (R + 1 entries; entry R is made the totals and then the averages) and the fold accuracies.
 std::string MSRText(Workbench& wb, int runs, int folds);
+
+// For a command that trains several networks of the data set in place by the variable step search
+// (`variableStep`): when that search runs in a custom weight order, asks for the order file once through
+// `order` and checks it against the network the runs will build from the set. False when the user
+// cancelled or the order does not fit (after its message); the command then ends with nothing changed.
+bool AskOrderForRuns(Workbench& wb, CustomOrderForCommand& order, bool variableStep);
 
 // Reads the file, builds the network (random weights, linear inputs) and trains it by the method. False
 // when the network could not be built (its message has been shown); nothing is trained then.
