@@ -88,6 +88,8 @@ void TrainCommittee(Workbench& wb) {
   // Every member is trained by the variable step search: its custom weight order is asked once.
   CustomOrderForCommand order(wb);
   if (!AskOrderForRuns(wb, order, true)) return;
+  // What is written before the first member's network is built is taken back when it is refused.
+  FileTrial files;
   SaveSettings(wb, true);
   FlagGuard<bool> inCrossvalidation(wb.InCrossvalidation, true);
 

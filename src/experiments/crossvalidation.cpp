@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
+#include "platform/paths.h"
 #include "platform/rounding.h"
 #include "platform/text_file.h"
 #include "training/ng_train.h"
@@ -313,8 +314,14 @@ bool TrainOnFile(Workbench& wb, const std::string& fileName, std::uint8_t method
   ReadDataFile(wb, fileName);
   const int built = CreateNetwork(wb, 4);
   if (built != NetworkBuilt && !(row->Step && built == NetworkSmlpBuilt)) return false;
-  // A step method builds its own network and leaves its accuracy on the training file.
-  if (row->Step) return CallStepCVTrain(wb, method);
+  // A step method builds its own network and leaves its accuracy on the training file; its work begins
+  // where the step network's does.
+  if (row->Step) {
+    if (!CallStepCVTrain(wb, method)) return false;
+    FileTrial::KeepOpen();
+    return true;
+  }
+  FileTrial::KeepOpen();  // the work begins: what was written so far stays
   const std::int64_t start = MonotonicMs();
   row->Train(wb);
   wb.ElapsedTime = MonotonicMs() - start;
@@ -484,6 +491,9 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
   CustomOrderForCommand order(wb);
   if (!AskOrderForRuns(wb, order, method == 3 || method == 4)) return;
   SizeCounters(wb, runs, folds, members);
+  // The parameter file, fold files and reports written before the first fold's network is built are taken
+  // back when that fold is refused.
+  FileTrial files;
 
   for (int r = 1; r <= runs; ++r) {
     wb.CVIndex = r - 1;

@@ -235,14 +235,6 @@ bool TrainingMethodAvailable(TrainingMethod m) {
   return row && row->Train;
 }
 
-std::string TotalTimeText(std::int64_t n) {
-  if (n <= 119) return IntToStr(n) + "s";
-  if (n <= 599) return IntToStr(n / 60) + "min " + IntToStr(n % 60) + "s";
-  if (n <= 3599) return IntToStr(n / 60) + "min";
-  const std::int64_t m = Round(static_cast<double>(n) / 60.0);
-  return IntToStr(m / 60) + "h " + IntToStr(m % 60) + "m";
-}
-
 double RoundUpForDisplay(double x) {
   if (x < 4.0) return std::ceil(10.0 * x) * 0.1;
   return std::ceil(x);

@@ -158,6 +158,7 @@ FileTrial::~FileTrial() {
 FileTrial* FileTrial::Open() { return openTrial; }
 
 bool FileTrial::Publishing(const std::string& path) {
+  if (ended_) return true;
   // What the file replaced is kept aside already when this trial, or one around it, published it before.
   for (const FileTrial* t = this; t; t = t->outer_)
     for (const Record& r : t->records_)
@@ -175,23 +176,29 @@ bool FileTrial::Publishing(const std::string& path) {
 }
 
 void FileTrial::Keep() {
-  if (ended_) return;
-  ended_ = true;
-  if (openTrial == this) openTrial = outer_;
+  // The work has begun: the files of this trial and of every trial around it stay.
   std::error_code ec;
-  for (Record& r : records_) {
-    if (outer_)
-      outer_->records_.push_back(std::move(r));  // the trial around this one decides for the file
-    else if (r.Replaced)
-      fs::remove(r.Path + ".kept", ec);
+  for (FileTrial* t = this; t; t = t->outer_) {
+    if (t->ended_) continue;
+    t->ended_ = true;
+    for (const Record& r : t->records_)
+      if (r.Replaced) fs::remove(r.Path + ".kept", ec);
+    t->records_.clear();
   }
-  records_.clear();
+  if (openTrial == this) openTrial = nullptr;
+}
+
+void FileTrial::KeepOpen() {
+  if (openTrial) openTrial->Keep();
 }
 
 void FileTrial::Withdraw() {
   if (ended_) return;
   ended_ = true;
-  if (openTrial == this) openTrial = outer_;
+  if (openTrial == this) {
+    openTrial = outer_;
+    while (openTrial && openTrial->ended_) openTrial = openTrial->outer_;
+  }
   std::error_code ec;
   for (auto r = records_.rbegin(); r != records_.rend(); ++r) {
     fs::remove(r->Path, ec);

@@ -78,9 +78,10 @@ class AtomicOfstream : public std::ostream {
 // thread), every file that WriteFileAtomically or an AtomicOfstream publishes is recorded; a file it
 // replaces is first kept aside under path + ".kept". Withdraw() takes the work's files back: the new ones
 // are removed and the replaced ones put back, so that a refused command leaves no new or emptied file.
-// Keep() confirms them and drops what was kept aside. A trial ended without either withdraws (a refusal that
-// returns, or an error, before the work began). Trials nest: an inner trial's Keep() hands its files on
-// to the trial around it, which decides for them.
+// Keep(), called where the work begins, confirms them and drops what was kept aside. A trial ended without
+// either withdraws (a refusal that returns, or an error, before the work began). Trials nest (a command
+// that runs another): the work begun by an inner one is the outer one's too, so Keep() confirms every
+// trial around it, while Withdraw() takes back only the inner trial's files.
 class FileTrial {
  public:
   FileTrial();
@@ -90,6 +91,9 @@ class FileTrial {
 
   void Keep();
   void Withdraw();
+  // Keep() of the trial open on this thread, if any: for a step deep inside a command where its work
+  // begins.
+  static void KeepOpen();
   // The trial open on this thread, or none.
   static FileTrial* Open();
   // Called before a file is published over `path`: records it (once) and keeps the file before aside.

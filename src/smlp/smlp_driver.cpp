@@ -8,6 +8,7 @@
 
 #include "model/class_weights.h"
 #include "model/data_file.h"
+#include "model/long_operation.h"
 #include "model/run_status.h"
 #include "smlp/genetic_algorithm.h"
 #include "smlp/nofm_five_layer.h"
@@ -315,12 +316,19 @@ bool RunSMLP(Workbench& wb, std::uint8_t mode) {
 
   // The enumerations' network is known now that the continuous features are discretized: refused before
   // the log is opened and the hidden-neuron field and the network change, with the data set put back.
-  if (enumeration)
+  if (enumeration) {
     if (const std::string refusal = EnumerationBuildRefusal(wb, mode == 7 ? "NewPlot" : "OldPlot"); !refusal.empty()) {
       kept->Restore(wb);
       wb.Plat.ShowMessage(refusal);
       return false;
     }
+    // Every network of the enumeration is a pass over the set: a run past the warning limit is estimated
+    // and asked first, as New Training asks.
+    if (!ConfirmLongOperation(wb, EnumerationSeconds(wb, mode))) {
+      kept->Restore(wb);
+      return false;
+    }
+  }
   if (mode != 11) {
     wb.LogFileName = wb.ResultsPrefix + "_SMLP.txt";
     EnsureDirectory(wb.ResultsPrefix.substr(0, wb.ResultsPrefix.find_last_of('/')));

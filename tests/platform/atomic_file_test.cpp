@@ -198,18 +198,37 @@ TEST_F(AtomicFileTest, AWithdrawnTrialLeavesTheFilesAsTheyWere) {
   } catch (const FileError&) {
   }
   expectBefore();
+  // A trial inside another takes back only its own files; kept, it keeps the outer trial's as well.
   {
     FileTrial outer;
+    WriteFileAtomically(old, "first\n");
     {
       FileTrial inner;
-      writeAll();
-      inner.Keep();
+      EXPECT_EQ(FileTrial::Open(), &inner);
+      WriteFileAtomically(old, "second\n");
+      WriteFileAtomically(fresh, "[DATA]\n");
     }
     EXPECT_EQ(FileTrial::Open(), &outer);
-    EXPECT_EQ(ReadText(old), "second\n");
+    EXPECT_EQ(ReadText(old), "second\n");  // the inner trial had nothing to put back: it was the outer's
+    EXPECT_FALSE(fs::exists(fresh));
   }
   expectBefore();
-  EXPECT_EQ(FileTrial::Open(), nullptr);
+  {
+    FileTrial outer;
+    WriteFileAtomically(fresh, "[DATA]\n");
+    {
+      FileTrial inner;
+      WriteFileAtomically(old, "second\n");
+      FileTrial::KeepOpen();
+    }
+    EXPECT_EQ(FileTrial::Open(), nullptr);
+  }
+  EXPECT_EQ(ReadText(old), "second\n");
+  EXPECT_EQ(ReadText(fresh), "[DATA]\n");
+  EXPECT_FALSE(fs::exists(old + ".kept"));
+  WriteFileAtomically(old, "before\n");
+  fs::remove(fresh);
+  expectBefore();
 
   {
     FileTrial trial;

@@ -46,3 +46,19 @@ click OldPlot1
 expect message "\"OldPlot\" needs a network of at least four inputs and four hidden neurons; this one has 3 inputs and 4 hidden neurons."
 expect line results/one_continuous_86410_trnd.dat 1 "#discretization v. 09 February 2005"
 expect no-file results/one_continuous_86410_trnd.dat.kept
+
+# "SMLP crossvalidation" refused in its first fold (hidden neurons per class that differ): the parameter
+# file, the fold files and the tests' report it wrote before are taken back.
+clock 00:01:00.000 2
+set HidPerOutEdit 1
+set HidPerOut1Edit 2
+set CVEdit 3
+select CurrentClassBox 0
+answer open DATA/monk1.dat
+click SMLPcrossvalidation1
+expect message "An SMLP network needs the same number of hidden neurons for every class (class 0 has 1, class 1 has 2). Set the hidden neurons of the classes alike."
+expect no-file results/monk1_86460_param.txt
+expect no-file results/monk1_86460_trn0.dat
+expect no-file results/monk1_86460_tst2.dat
+expect no-file results/monk1_86460_RE.txt
+expect no-file results/monk1_86460_CV.txt
