@@ -71,7 +71,9 @@ double VoteOnTestSet(Workbench& wb, TextReport& comm, int members, int fold, Com
 
 void TrainCommittee(Workbench& wb) {
   wb.CVFoldNo = 0;
-  if (!OpenDataFile(wb, 0)) return;
+  // Every member is trained by the variable step search: its custom weight order is asked once.
+  CustomOrderForCommand order(wb);
+  if (!OpenDataFileAndOrder(wb, order, true)) return;
   const std::string trainingFile = wb.DataFileName;
   const std::string testFile = trainingFile + "t";
   const int members = StrToInt(wb.Form1.CommEdit.Text());
@@ -85,9 +87,7 @@ void TrainCommittee(Workbench& wb) {
     return;
   }
   if (ReadParameters(wb)) return;
-  // Every member is trained by the variable step search: its custom weight order is asked once.
-  CustomOrderForCommand order(wb);
-  if (!AskOrderForRuns(wb, order, true)) return;
+  CheckOrderForRuns(wb, order);
   // What is written before the first member's network is built is taken back when it is refused.
   FileTrial files;
   SaveSettings(wb, true);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "experiments/committee.h"
 #include "state/report_opener.h"
@@ -149,17 +150,20 @@ void CounterLines(std::string& out, double tpt, double tpn, double npn, double n
 
 }  // namespace
 
-bool AskOrderForRuns(Workbench& wb, CustomOrderForCommand& order, bool variableStep) {
-  const TForm1& f = wb.Form1;
-  if (!variableStep || !TrainsInCustomOrder(f)) return true;
-  if (!order.Ask()) return false;
+bool OpenDataFileAndOrder(Workbench& wb, CustomOrderForCommand& order, bool variableStep) {
+  const std::optional<std::string> dataFile = ChooseDataFile(wb);
+  if (!dataFile) return false;
+  if (variableStep && TrainsInCustomOrder(wb.Form1) && !order.Ask()) return false;
+  TakeOverDataSet(wb, ReadDataSetAside(wb, *dataFile));
+  return true;
+}
+
+void CheckOrderForRuns(const Workbench& wb, const CustomOrderForCommand& order) {
   // The SMLP structure's network is known only once built; each run checks it then.
-  if (f.strbox.Checked()) return true;
+  if (wb.Form1.strbox.Checked()) return;
   const NetworkLayout layout = PlannedNetworkLayout(wb, wb.Features, wb.NumOfClasses);
-  const std::string refusal = order.Refusal(layout.Layers, layout.LayerInputs, layout.Weights);
-  if (refusal.empty()) return true;
-  wb.Plat.ShowMessage(refusal);
-  return false;
+  if (const std::string refusal = order.Refusal(layout.Layers, layout.LayerInputs, layout.Weights); !refusal.empty())
+    throw WlError(refusal);
 }
 
 std::string CrossvalidationRefusal(const Workbench& wb, std::uint8_t method) {
@@ -458,7 +462,10 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
     wb.Plat.ShowMessage(refusal);
     return;
   }
-  if (!OpenDataFile(wb, 0)) return;
+  // The custom weight order of the variable step search is asked once, for every fold, right after the
+  // data-set dialog: a cancel leaves everything as it was.
+  CustomOrderForCommand order(wb);
+  if (!OpenDataFileAndOrder(wb, order, method == 3 || method == 4)) return;
   wb.CVDataFileName = wb.DataFileName;
   wb.CVFoldCount = 0;
 
@@ -486,10 +493,9 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
   if (method == 2) ReadAllFirst(NGFieldReads(f, 1, wb.NumOfEpochs));
   // So would a step method's own refusal: its start is made once before anything of the runs changes.
   if (const CVMethodRow* row = MethodRow(method); row && row->Step) CallStepCVRunStart(wb, method);
-  // The custom weight order of the variable step search is asked once, for every fold, and checked against
-  // the network each fold builds (the folds' files keep the set's features and classes).
-  CustomOrderForCommand order(wb);
-  if (!AskOrderForRuns(wb, order, method == 3 || method == 4)) return;
+  // The order is checked against the network each fold builds (the folds' files keep the set's features
+  // and classes) before the first fold.
+  CheckOrderForRuns(wb, order);
   SizeCounters(wb, runs, folds, members);
   // The parameter file, fold files and reports written before the first fold's network is built are taken
   // back when that fold is refused.

@@ -50,11 +50,14 @@ CVStatistics ComputeCVStatistics(const std::vector<double>& foldAccuracies, cons
 // (R + 1 entries; entry R is made the totals and then the averages) and the fold accuracies.
 std::string MSRText(Workbench& wb, int runs, int folds);
 
-// For a command that trains several networks of the data set in place by the variable step search
-// (`variableStep`): when that search runs in a custom weight order, asks for the order file once through
-// `order` and checks it against the network the runs will build from the set. False when the user
-// cancelled or the order does not fit (after its message); the command then ends with nothing changed.
-bool AskOrderForRuns(Workbench& wb, CustomOrderForCommand& order, bool variableStep);
+// For a command that trains several networks of the set it reads by the variable step search
+// (`variableStep`): OpenDataFile, and when that search runs in a custom weight order, the order file asked
+// once through `order` right after the data-set dialog, before the set is read. False when the user
+// cancelled either dialog (nothing changed).
+bool OpenDataFileAndOrder(Workbench& wb, CustomOrderForCommand& order, bool variableStep);
+// Checks the order asked against the network the runs will build from the set in place: a WlError
+// naming what does not fit (the command boundary then puts the set of before back).
+void CheckOrderForRuns(const Workbench& wb, const CustomOrderForCommand& order);
 
 // Reads the file, builds the network (random weights, linear inputs) and trains it by the method. False
 // when the network could not be built (its message has been shown); nothing is trained then.

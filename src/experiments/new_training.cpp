@@ -9,6 +9,7 @@
 #include "model/data_file.h"
 #include "model/weights_file.h"
 #include "state/workbench.h"
+#include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "model/read_parameters.h"
@@ -396,11 +397,10 @@ void NewTraining(Workbench& wb) {
     if (!Built(CreateNetwork(wb, 4))) return;
     Trace(wb, 11);
   }
+  // Refused before the work begins: the command boundary puts the set and the network of before back.
   if (ordered && !planned)
-    if (const std::string refusal = order.Refusal(wb.Layers, wb.LayerInputs, wb.NumOfWeights); !refusal.empty()) {
-      wb.Plat.ShowMessage(refusal);
-      return;
-    }
+    if (const std::string refusal = order.Refusal(wb.Layers, wb.LayerInputs, wb.NumOfWeights); !refusal.empty())
+      throw WlError(refusal);
 
   if (!EstimateAndConfirm(wb, method)) return;
 

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
+#include "platform/paths.h"
 #include "platform/vector_state.h"
 #include "state/kept_state.h"
 
@@ -55,14 +56,17 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
   // A command that read the parameters but built no network (refused, or ended by an error) leaves the
   // network that is kept described as it was.
   const KeptNetwork kept(wb);
-  // Everything the command may change, put back when it is refused before its work began.
+  // Everything the command may change, put back when it is refused before its work began; so are the
+  // files it published until then.
   std::unique_ptr<KeptState> before;
   std::string message;
+  FileTrial files;
   try {
     before = std::make_unique<KeptState>(wb);
     wb.WorkBegun = false;
     ClearUpperVectorState();
     command();
+    files.Keep();
     return true;
   } catch (const WlError& e) {
     message = e.what();
@@ -79,6 +83,9 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
       // Putting back allocates only what was there before the command; should it fail, the message
       // below still tells why the command ended.
     }
+    files.Withdraw();
+  } else {
+    files.Keep();
   }
   wb.WorkBegun = false;
   wb.Plat.ShowMessage(message);

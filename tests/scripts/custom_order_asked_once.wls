@@ -24,7 +24,8 @@ expect no-message
 expect line results/cv_twelve_86410_MSR.txt 1 "cv_run= 1"
 expect file results/cv_twelve_86410_CV.txt contains "TRAINING= "
 
-# A file of another length, or naming a weight the network does not have, ends it before the first fold.
+# A file of another length, or naming a weight the network does not have, ends it before the first fold;
+# the set in place (the last fold's test set) stays.
 clock 00:00:20.000 2
 answer open DATA/cv_twelve.dat
 answer open DATA/xor_order_short.txt
@@ -41,6 +42,7 @@ answer open DATA/cv_twelve.dat
 answer open DATA/xor_order_bad.txt
 click MLPCrossvalidation1
 expect message-containing "xor_order_bad.txt, line 12: layer 2, neuron 2, weight 2 is not a weight of the network"
+expect text Label18 "cv_twelve_86410_tst2.dat"
 expect no-file results/cv_twelve_86425_CV.txt
 expect no-file results/cv_twelve_86425_MSR.txt
 
@@ -63,6 +65,7 @@ click Button14
 expect message-containing "Incorrect number of weights in custom order file"
 expect no-file results/monk1_86435_trn0.dat
 expect no-file results/monk1_86435_CV.txt
+expect text Label18 "cv_twelve_86410_tst2.dat"
 select CurrentClassBox 0
 
 # New Training: the data-set dialog, then the order's, asked once for both runs of "max E".
