@@ -60,13 +60,23 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
   // files it published until then.
   std::unique_ptr<KeptState> before;
   std::string message;
+  const std::uint64_t refusals = wb.Plat.RefusalsShown();
   FileTrial files;
   try {
     before = std::make_unique<KeptState>(wb);
     wb.WorkBegun = false;
     ClearUpperVectorState();
     command();
-    files.Keep();
+    // A command that showed its refusal (a message that is not a note) before its work began and then
+    // ended is refused as well: what it changed on its way goes back, and the files it wrote.
+    const bool refused = !wb.WorkBegun && wb.Plat.RefusalsShown() != refusals;
+    wb.WorkBegun = false;
+    if (refused) {
+      before->Restore(wb);
+      files.Withdraw();
+    } else {
+      files.Keep();
+    }
     return true;
   } catch (const WlError& e) {
     message = e.what();
