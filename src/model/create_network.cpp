@@ -6,6 +6,7 @@
 
 #include "model/read_parameters.h"
 #include "state/workbench.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 
@@ -67,8 +68,8 @@ NetworkLayout PlannedNetworkLayout(const Workbench& wb, const std::vector<TFeatu
   std::vector<int>& layers = layout.Layers;
   layers.assign(static_cast<std::size_t>(numLayers), 0);
   layers[0] = InputLayerSize(features);
-  layers[1] = StrToInt(form.HiddenEditT2.Text());
-  if (numLayers == 4) layers[2] = StrToInt(form.Hid3EditT2.Text());
+  layers[1] = FieldInt(form.HiddenEditT2);
+  if (numLayers == 4) layers[2] = FieldInt(form.Hid3EditT2);
   layers[static_cast<std::size_t>(numLayers - 1)] = numClasses - (form.DefClassBox.Checked() ? 1 : 0);
   for (int l = 0; l < numLayers && l < 4; ++l) layout.LayerInputs[static_cast<std::size_t>(l)] = layers[l];
   if (skip) layout.LayerInputs[1] = layers[1] + layers[0];
@@ -170,8 +171,8 @@ int BuildNetworkFromParameters(Workbench& wb, std::uint8_t scheme) {
   if (form.ZHWBox.Checked())
     for (TNeuron& n : net[1]) std::fill(n.Weights.begin(), n.Weights.end(), 0.0);
 
-  if (StrToFloat(form.IntegerWEdit.Text()) > 0.0) {
-    const double pmw = StrToFloat(form.pmwEdit.Text());
+  if (FieldFloat(form.IntegerWEdit) > 0.0) {
+    const double pmw = FieldFloat(form.pmwEdit);
     for (TNeuron& n : net[1]) n.Weights[layerInputs[0]] = pmw * 0.5;
     if (numLayers == 3)
       for (TNeuron& n : net[2]) std::fill(n.Weights.begin(), n.Weights.end(), 1.0);

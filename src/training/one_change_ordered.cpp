@@ -105,7 +105,10 @@ bool AskCustomWeightOrder(Workbench& wb) {
 
 std::string CustomOrderRefusal(const GivenWeightOrder& order, const std::vector<int>& layers,
                                const std::array<int, 4>& layerInputs, int weights) {
-  if (static_cast<int>(order.Entries.size()) != weights) return "Incorrect number of weights in custom order file";
+  if (static_cast<int>(order.Entries.size()) != weights)
+    return "Incorrect number of weights in custom order file " + order.File + ": it orders " +
+           IntToStr(static_cast<std::int64_t>(order.Entries.size())) + ", the network has " + IntToStr(weights) +
+           ". Nothing was trained.";
   for (std::size_t i = 0; i < order.Entries.size(); ++i) {
     const TWeightOrderEntry& e = order.Entries[i];
     if (!Addresses(layers, layerInputs, e))
