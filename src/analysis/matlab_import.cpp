@@ -424,7 +424,7 @@ void ImportWMFromMatlab(Workbench& wb) {
   // The run preparation takes the start error of the network just built for epoch 0; the imported
   // training's own errors stay.
   const std::vector<TEpochStat> errors = wb.EpochHistory;
-  PrepareTrainingRun(wb);
+  PrepareTrainingRun(wb, RunStart::Replay);
   wb.EpochHistory.resize(static_cast<std::size_t>(E) + 1);
   for (std::size_t e = 0; e < errors.size(); ++e) wb.EpochHistory[e].Error = errors[e].Error;
   // The imported training is the last run: its start error is its error of epoch 0 (the exchange-file

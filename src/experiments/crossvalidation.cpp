@@ -464,6 +464,12 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
       return;
     }
   if (method == 2) ReadAllFirst(NGFieldReads(f, 1, wb.NumOfEpochs));
+  // The numerical gradient cannot follow a training set that "Signals after epoch" changes during a fold.
+  if (method == 2)
+    if (const std::string why = TrainingSetChangeRefusal(wb, false, wb.NumOfEpochs); !why.empty()) {
+      wb.Plat.ShowMessage(why);
+      return;
+    }
   // So would a step method's own refusal: its start is made once before anything of the runs changes.
   if (const CVMethodRow* row = MethodRow(method); row && row->Step) CallStepCVRunStart(wb, method);
   SizeCounters(wb, runs, folds, members);

@@ -21,7 +21,7 @@ set WMepEdit 2
 
 # "Beam Search" builds its networks anew and starts its progress plot at point size 1.
 click BeamSearch1
-expect message-containing "This training method cannot follow a change of the training set during its run"
+expect message "This training method cannot follow a change of the training set during its run, and with \"Signals after epoch\" the grouping epoch 1 would compress the training set. Choose a one-change or two-change method, set the epoch beyond the run's 10 epochs, or clear \"Signals after epoch\"."
 expect text PSEdit "3"
 click SaveCurrentWeightstoFile1
 expect no-message
@@ -62,7 +62,7 @@ expect line results/iris_10_FinalWeights.txt 19 "2  2  2   -1.000000000000000"
 set IREdit 9999
 set PrunEdit 2
 click NG_max
-expect message-containing "This training method cannot follow a change of the training set during its run"
+expect message "This training method cannot follow a change of the training set during its run, and with \"Signals after epoch\" the pruning epoch 2 would prune inputs. Choose a one-change or two-change method, set the epoch beyond the run's 3 epochs, or clear \"Signals after epoch\"."
 expect text PSEdit "3"
 expect value WMepEdit = 2
 click SaveCurrentWeightstoFile1
@@ -70,8 +70,23 @@ expect no-message
 expect line results/iris_10_FinalWeights.txt 10 "1  1  4   -1.000000000000000"
 expect line results/iris_10_FinalWeights.txt 19 "2  2  2   -1.000000000000000"
 
-# A method that follows the change trains: the grouping epoch compresses the set.
+# A method that follows the change trains: the grouping epoch compresses the set. So does a method
+# that cannot follow it when the epochs are beyond its run.
 set IREdit 1
 set PrunEdit 9999
 click Discrete1change
 expect no-message
+set IREdit 4
+click NG_old
+expect no-message
+expect text ep "3"
+
+# "NG crossvalidation" would meet the change inside its first fold: refused before any fold file.
+set IREdit 1
+set CVEdit 3
+copy ../data/cv_twelve.dat DATA/
+answer open DATA/cv_twelve.dat
+click NGcrossvalidation1
+expect message-containing "This training method cannot follow a change of the training set during its run"
+expect no-file results/cv_twelve_10_trn0.dat
+expect no-file results/cv_twelve_10_RE.txt
