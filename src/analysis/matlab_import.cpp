@@ -10,6 +10,7 @@
 
 #include "analysis/error_surface.h"
 #include "analysis/progress_plot.h"
+#include "analysis/weight_matrix.h"
 #include "model/create_network.h"
 #include "model/data_file.h"
 #include "model/read_parameters.h"
@@ -341,6 +342,21 @@ void ImportWMFromMatlab(Workbench& wb) {
     }
     if (!MatlabWeightsFileFits(wb, E, static_cast<int>(std::min<std::int64_t>(weights, INT32_MAX)))) {
       restore();
+      return;
+    }
+    // Every value the surface will read from the file, read now: a value that is no real number, or a
+    // line of another length, is refused before any field or the network changes.
+    const std::string bad = [&] {
+      try {
+        return MatlabWeightsRefusal(MatlabWeightsPath(wb), E, static_cast<int>(std::min<std::int64_t>(weights, INT32_MAX)));
+      } catch (...) {
+        restore();
+        throw;
+      }
+    }();
+    if (!bad.empty()) {
+      restore();
+      wb.Plat.ShowMessage(bad);
       return;
     }
   }
