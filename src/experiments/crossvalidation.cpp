@@ -11,6 +11,7 @@
 #include "experiments/text_report.h"
 #include "model/create_network.h"
 #include "model/data_file.h"
+#include "model/eval_options.h"
 #include "model/layer_transfer.h"
 #include "model/read_parameters.h"
 #include "model/settings_file.h"
@@ -464,6 +465,8 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
       return;
     }
   if (method == 2) ReadAllFirst(NGFieldReads(f, 1, wb.NumOfEpochs));
+  // The first fold's start error would convert the evaluation's fields and evaluate the layers' functions.
+  if (!MethodRow(method)->Step) RequireTrainingSetErrorFields(wb, ReadEvalOptions(wb), wb.NumOfLayers);
   // The numerical gradient cannot follow a training set that "Signals after epoch" changes during a fold.
   if (method == 2)
     if (const std::string why = TrainingSetChangeRefusal(wb, false, wb.NumOfEpochs); !why.empty()) {

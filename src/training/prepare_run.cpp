@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "state/hooks.h"
 #include "model/class_weights.h"
+#include "model/eval_options.h"
 #include "model/forward_pass.h"
 #include "model/layer_transfer.h"
 #include "training/mlp_beam_search.h"
@@ -191,6 +192,8 @@ void PrepareTrainingRun(Workbench& wb, RunStart run) {
   // The signals of epoch 0 are recorded at the end of the preparation; a network they cannot be recorded
   // from is refused here, before the records, the fields and the progress plot change.
   if (wb.Form1.IRBox.Checked()) RequireSignalsRecordable(wb);
+  // So are the fields the start error converts, and a staircase it cannot evaluate.
+  RequireTrainingSetErrorFields(wb, HeldEvalOptions(wb), static_cast<int>(wb.Layers.size()));
   // A training set the hook would change under a trainer that cannot follow it is refused as early.
   if (run == RunStart::Training) {
     const std::int64_t last = wb.MethodTag == "BS" ? kBeamEpochs : wb.NumOfEpochs;
