@@ -8,6 +8,7 @@
 #include "experiments/result_report.h"
 #include "model/create_network.h"
 #include "model/data_file.h"
+#include "model/read_parameters.h"
 #include "model/results_prefix.h"
 #include "model/run_status.h"
 #include "model/settings_file.h"
@@ -106,6 +107,7 @@ class BatchRunner {
   // program as it was.
   void Run() {
     const std::vector<BatchTask> tasks = ReadTasks();
+    CheckTasks(tasks);
     for (const BatchTask& task : tasks) {
       scheme_ = 1;
       for (const BatchLine& line : task) Apply(line);
@@ -144,6 +146,40 @@ class BatchRunner {
                       "HIDBIAS=, OUBIAS=, V_COEF= or ***; no task was run");
     }
     return tasks;
+  }
+
+  // What a task would refuse once its lines are applied and its data set read is asked of every task
+  // before the first one runs: a data set that is not named or not there, and the parameters its network
+  // is built from, with the fields as the lines up to it set them. A refusal names the task; no task runs.
+  void CheckTasks(const std::vector<BatchTask>& tasks) const {
+    const TForm1& f = wb_.Form1;
+    PlannedFields planned;
+    std::string dataSet = wb_.DataFileName, method = method_;
+    int task = 0;
+    for (const BatchTask& t : tasks) {
+      for (const BatchLine& b : t) {
+        switch (b.Which) {
+          case Key::DataSet: dataSet = b.Value; break;
+          case Key::TrainingMethod: method = b.Value; break;
+          case Key::Slope: planned.Texts[&f.SlopeEdit] = FloatToStr(b.Number); break;
+          case Key::HidBias: planned.Texts[&f.HidBEdit] = FloatToStr(b.Number); break;
+          case Key::OutBias: planned.Texts[&f.OutBEdit] = FloatToStr(b.Number); break;
+          case Key::VCoef: planned.Texts[&f.VCEdit] = FloatToStr(b.Number); break;
+          case Key::CreateNetwork:
+          case Key::End: break;
+        }
+      }
+      ++task;
+      const BatchMethod& m = MethodNamed(method);
+      if (!m.Train) continue;  // skipped after its message
+      const std::string where = "Batch file " + file_ + ", task " + IntToStr(task) + ": ";
+      if (Trim(dataSet).empty()) throw FileError(where + "no data set is named (DATASET=); no task was run");
+      dataSet = DataSetPath(dataSet);
+      if (!FileExists(dataSet)) throw FileError(where + "the data set " + dataSet + " is not there; no task was run");
+      if (!m.BuildsNetwork) continue;
+      const ParametersCheck check = CheckParameters(wb_, planned);
+      if (!check.Message.empty()) throw WlError(where + check.Message + "; no task was run");
+    }
   }
 
   static const Key* KeyOf(const std::string& line) {
