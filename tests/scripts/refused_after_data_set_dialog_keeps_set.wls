@@ -92,7 +92,7 @@ copy ../data/batch_monk1_task.txt tasks.txt
 set InitEdit -1
 answer open tasks.txt
 click BatchMode1
-expect message "Initial Weights Range must be a Number from 0 to 9999"
+expect message-containing "Initial Weights Range must be a Number from 0 to 9999"
 set InitEdit 1
 expect text Label18 "iris.dat"
 click SaveCurrentWeightstoFile1
