@@ -104,11 +104,11 @@ class BatchRunner {
   BatchRunner(Workbench& wb, std::string fileName) : wb_(wb), file_(std::move(fileName)) {}
 
   // The whole file is read and checked before the first task changes anything: a refused file leaves the
-  // program as it was.
+  // program as it was. Each task is checked before its lines are applied.
   void Run() {
     const std::vector<BatchTask> tasks = ReadTasks();
-    CheckTasks(tasks);
     for (const BatchTask& task : tasks) {
+      CheckTask(task);
       scheme_ = 1;
       for (const BatchLine& line : task) Apply(line);
       RunTask();
@@ -148,38 +148,35 @@ class BatchRunner {
     return tasks;
   }
 
-  // What a task would refuse once its lines are applied and its data set read is asked of every task
-  // before the first one runs: a data set that is not named or not there, and the parameters its network
-  // is built from, with the fields as the lines up to it set them. A refusal names the task; no task runs.
-  void CheckTasks(const std::vector<BatchTask>& tasks) const {
+  // What a task would refuse once its lines are applied and its data set read, asked before its first
+  // line is applied: a data set that is not there, and the parameters its network is built from, with the
+  // fields as its lines will set them. A refused task ends the batch with the message its own step would
+  // show; the tasks before it keep what they did, and it changes nothing.
+  void CheckTask(const BatchTask& task) const {
     const TForm1& f = wb_.Form1;
     PlannedFields planned;
     std::string dataSet = wb_.DataFileName, method = method_;
-    int task = 0;
-    for (const BatchTask& t : tasks) {
-      for (const BatchLine& b : t) {
-        switch (b.Which) {
-          case Key::DataSet: dataSet = b.Value; break;
-          case Key::TrainingMethod: method = b.Value; break;
-          case Key::Slope: planned.Texts[&f.SlopeEdit] = FloatToStr(b.Number); break;
-          case Key::HidBias: planned.Texts[&f.HidBEdit] = FloatToStr(b.Number); break;
-          case Key::OutBias: planned.Texts[&f.OutBEdit] = FloatToStr(b.Number); break;
-          case Key::VCoef: planned.Texts[&f.VCEdit] = FloatToStr(b.Number); break;
-          case Key::CreateNetwork:
-          case Key::End: break;
-        }
+    for (const BatchLine& b : task) {
+      switch (b.Which) {
+        case Key::DataSet: dataSet = b.Value; break;
+        case Key::TrainingMethod: method = b.Value; break;
+        case Key::Slope: planned.Texts[&f.SlopeEdit] = FloatToStr(b.Number); break;
+        case Key::HidBias: planned.Texts[&f.HidBEdit] = FloatToStr(b.Number); break;
+        case Key::OutBias: planned.Texts[&f.OutBEdit] = FloatToStr(b.Number); break;
+        case Key::VCoef: planned.Texts[&f.VCEdit] = FloatToStr(b.Number); break;
+        case Key::CreateNetwork:
+        case Key::End: break;
       }
-      ++task;
-      const BatchMethod& m = MethodNamed(method);
-      if (!m.Train) continue;  // skipped after its message
-      const std::string where = "Batch file " + file_ + ", task " + IntToStr(task) + ": ";
-      if (Trim(dataSet).empty()) throw FileError(where + "no data set is named (DATASET=); no task was run");
-      dataSet = DataSetPath(dataSet);
-      if (!FileExists(dataSet)) throw FileError(where + "the data set " + dataSet + " is not there; no task was run");
-      if (!m.BuildsNetwork) continue;
-      const ParametersCheck check = CheckParameters(wb_, planned);
-      if (!check.Message.empty()) throw WlError(where + check.Message + "; no task was run");
     }
+    const BatchMethod& m = MethodNamed(method);
+    if (!m.Train || Trim(dataSet).empty()) return;  // skipped, or refused before anything, by RunTask
+    const std::string path = DataSetPath(dataSet);
+    if (!FileExists(path)) throw FileError("Cannot open data file " + path);
+    if (!m.BuildsNetwork) return;
+    const ParametersCheck check = CheckParameters(wb_, planned);
+    if (check.Message.empty()) return;
+    if (check.Conversion) throw ConvertError(check.Message);
+    throw WlError(check.Message);
   }
 
   static const Key* KeyOf(const std::string& line) {
