@@ -112,18 +112,16 @@ void TrainVSSOrdered(Workbench& wb, std::uint8_t mode, int n) {
     if (!wb.Plat.Execute(dlg)) return;
     const std::string file = dlg.FileName;
     ReadOrder read = ReadCustomOrder(wb, file);
-    if (static_cast<int>(read.Entries.size()) != wb.NumOfWeights) {
-      wb.Plat.ShowMessage("Incorrect number of weights in custom order file");
-      return;
-    }
+    // Refused as errors: a command that read its data set and built the network first (New Training) has
+    // them put back by the command boundary.
+    if (static_cast<int>(read.Entries.size()) != wb.NumOfWeights)
+      throw WlError("Incorrect number of weights in custom order file");
     for (std::size_t i = 0; i < read.Entries.size(); ++i) {
       const TWeightOrderEntry& e = read.Entries[i];
-      if (!Addresses(wb, e)) {
-        wb.Plat.ShowMessage("Custom order file " + file + ", line " + IntToStr(read.Lines[i]) + ": layer " +
-                            IntToStr(e.Layer) + ", neuron " + IntToStr(e.Neuron) + ", weight " + IntToStr(e.Index) +
-                            " is not a weight of the network. Nothing was trained.");
-        return;
-      }
+      if (!Addresses(wb, e))
+        throw WlError("Custom order file " + file + ", line " + IntToStr(read.Lines[i]) + ": layer " +
+                      IntToStr(e.Layer) + ", neuron " + IntToStr(e.Neuron) + ", weight " + IntToStr(e.Index) +
+                      " is not a weight of the network. Nothing was trained.");
     }
     table = std::move(read.Entries);
     SortWeightOrder(table);

@@ -157,11 +157,18 @@ TEST_F(VariantsTest, CustomOrderFilesRefusedBeforeTraining) {
         EXPECT_EQ(std::string(e.what()), bad + file + ", line 17: '1.5' is not a valid integer value");
       }
     } else {
-      TrainOneChange(wb, 2);
-      ASSERT_EQ(Plat(wb).Messages.size(), 1u);
-      EXPECT_NE(Plat(wb).Messages[0].Text.find(c.message), std::string::npos) << Plat(wb).Messages[0].Text;
+      // The refusal is an error, for the command boundary to put back what a command changed before.
+      std::string message;
+      try {
+        TrainOneChange(wb, 2);
+        ADD_FAILURE() << "no refusal";
+      } catch (const WlError& e) {
+        message = e.what();
+      }
+      EXPECT_TRUE(Plat(wb).Messages.empty());
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
       if (c.message[0] == ',') {
-        EXPECT_EQ(Plat(wb).Messages[0].Text.rfind(bad + file, 0), 0u);
+        EXPECT_EQ(message.rfind(bad + file, 0), 0u);
       }
     }
     EXPECT_EQ(Flat(wb), before);
@@ -198,7 +205,7 @@ TEST_F(VariantsTest, CustomOrderFileWithAByteOrderMarkOrAHugeKey) {
     try {
       TrainOneChange(wb, 2);
       for (const auto& m : Plat(wb).Messages) message += m.Text;
-    } catch (const FileError& e) {
+    } catch (const WlError& e) {  // a FileError for a line that does not read
       message = e.what();
     }
     EXPECT_EQ(message, "Custom order file " + file + tail);
@@ -700,12 +707,16 @@ TEST_F(VariantsTest, SSARefusals) {
   EXPECT_EQ(tanh.MethodTag, "NA");
   EXPECT_FALSE(fs::exists(tanh.ResultsPrefix + "_InitWeights.txt"));
 
-  // A network that cannot be built stops the run after its message.
+  // Parameters the network cannot be built with end the run after the set was read, as an error: the
+  // command boundary puts the set before back.
   Workbench& bad = NewBench();
+  const std::string set = bad.DataFileName;
   Plat(bad).OpenAnswers.push_back(temp.Write("DATA/two.dat", TwoClassData(20)));
   bad.Form1.EpochEditT2.SetText("-5");
-  RunSSA(bad);
-  EXPECT_EQ(Plat(bad).Messages.size(), 1u);
+  EXPECT_FALSE(RunCommand(bad, [&bad] { RunSSA(bad); }));
+  ASSERT_EQ(Plat(bad).Messages.size(), 1u);
+  EXPECT_EQ(Plat(bad).Messages[0].Text, "NumOfEpochs must be an Integer from 0 to 999999");
+  EXPECT_EQ(bad.DataFileName, set);
   EXPECT_EQ(bad.MethodTag, "NA");
 }
 
