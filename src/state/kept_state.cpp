@@ -147,7 +147,7 @@ struct AnalysisKeep {
   int SamplerThreads = 0;
   std::string MethodTag;
   RunWMFields WMFieldsForRun;
-  std::string ResultsDir;
+  std::string ResultsDir, ProgressStage, ProgressStep, ProgressSubStep;
 
   template <class From, class To>
   static void Copy(const From& f, To& t) {
@@ -168,6 +168,9 @@ struct AnalysisKeep {
     t.MethodTag = f.MethodTag;
     t.WMFieldsForRun = f.WMFieldsForRun;
     t.ResultsDir = f.ResultsDir;
+    t.ProgressStage = f.ProgressStage;
+    t.ProgressStep = f.ProgressStep;
+    t.ProgressSubStep = f.ProgressSubStep;
   }
 };
 
@@ -211,6 +214,7 @@ struct KeptState::Parts {
   ExperimentKeep Experiments;
   AnalysisKeep Small;
   std::vector<ControlKeep> Controls;
+  std::vector<std::pair<Form*, std::string>> Captions;
   // The windows made on use are kept alive while their controls are kept.
   std::vector<std::shared_ptr<TGraphData>> GraphData;
   std::shared_ptr<TPrzegladaj> Viewer;
@@ -239,8 +243,10 @@ KeptState::KeptState(Workbench& wb) : parts_(std::make_unique<Parts>()) {
   AnalysisKeep::Copy(wb, p.Small);
   p.GraphData = wb.GraphDataWindows;
   p.Viewer = wb.Przegladaj;
-  for (Form* w : KeptWindows(wb))
+  for (Form* w : KeptWindows(wb)) {
+    p.Captions.emplace_back(w, w->Caption());
     for (Control* c : w->Controls()) p.Controls.push_back(KeepControl(*c));
+  }
 }
 
 KeptState::~KeptState() = default;
@@ -280,6 +286,8 @@ void KeptState::Restore(Workbench& wb) const {
   } quiet(wb);
   // A radio button checked or a list refilled may change a control written before it: a second pass
   // writes what still differs.
+  for (const auto& [w, caption] : p.Captions)
+    if (w->Caption() != caption) w->SetCaption(caption);
   for (int pass = 0; pass < 3; ++pass) {
     bool all = true;
     for (const ControlKeep& k : p.Controls) all = RestoreControl(k) && all;
