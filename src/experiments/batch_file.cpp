@@ -149,8 +149,8 @@ class BatchRunner {
   }
 
   // What a task would refuse once its lines are applied and its data set read, asked before its first
-  // line is applied: a data set that is not there, and the parameters its network is built from, with the
-  // fields as its lines will set them. A refused task ends the batch with the message its own step would
+  // line is applied: a data set that is not there, and the parameters its training reads, with the fields
+  // as its lines will set them. A refused task ends the batch with the message its own step would
   // show; the tasks before it keep what they did, and it changes nothing.
   void CheckTask(const BatchTask& task) const {
     const TForm1& f = wb_.Form1;
@@ -172,7 +172,7 @@ class BatchRunner {
     if (!m.Train || Trim(dataSet).empty()) return;  // skipped, or refused before anything, by RunTask
     const std::string path = DataSetPath(dataSet);
     if (!FileExists(path)) throw FileError("Cannot open data file " + path);
-    if (!m.BuildsNetwork) return;
+    // Every method reads the parameters: a network built for the task, or the step network's run.
     const ParametersCheck check = CheckParameters(wb_, planned);
     if (check.Message.empty()) return;
     if (check.Conversion) throw ConvertError(check.Message);
