@@ -456,7 +456,7 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
   // that the command boundary puts the set in place before back.
   if (!problem.empty()) throw WlError(problem);
   // Parameters that the networks could not be built with would end the first fold, after the files.
-  RequireParameters(wb);
+  if (RequireParameters(wb)) return;
   // So would a field of the method's trainer that the first fold converts after building its network.
   if (method == 3 || method == 4)
     if (const std::string refusal = OneChangeFieldsRefusal(f); !refusal.empty()) throw WlError(refusal);

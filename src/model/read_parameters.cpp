@@ -499,16 +499,14 @@ std::optional<AnyWMFault> AnyWMListFaultForRun(const TForm1& f, std::string_view
 
 bool ReadParameters(Workbench& wb, std::uint8_t mode) { return Reader(wb, mode).Run(); }
 
-void RequireParameters(Workbench& wb, std::uint8_t mode) {
+bool RequireParameters(Workbench& wb, std::uint8_t mode) {
   const ParametersCheck check = CheckParameters(wb);
   if (!check.Message.empty()) {
     if (check.Field) const_cast<Control*>(check.Field)->SetFocus();  // a field of wb's own window
     if (check.Conversion) throw ConvertError(check.Message);
     throw WlError(check.Message);
   }
-  // The check tells every refusal of the reading; should the reading refuse all the same, its message has
-  // been shown, and the command ends as refused.
-  if (ReadParameters(wb, mode)) throw WlError("The parameters were refused; nothing was changed.");
+  return ReadParameters(wb, mode);
 }
 
 bool FieldsGivePlainSigmoids(const TForm1& f) {

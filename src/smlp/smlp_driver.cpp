@@ -247,7 +247,7 @@ bool RunSMLP(Workbench& wb, std::uint8_t mode) {
   // The refusals before the run changes anything end the command as errors: a command that read its data
   // set first (Compare Rules, SMLP Training, a crossvalidation) has it put back by the command boundary.
   if (const std::string refusal = UnavailableOption(mode); !refusal.empty()) throw WlError(refusal);
-  RequireParameters(wb, 10);
+  if (RequireParameters(wb, 10)) return false;
   if (wb.NumOfVectors <= 0 || wb.NumOfFeatures <= 0 || wb.ResultsPrefix.empty()) throw WlError(kNoDataSet);
   if (form.lunitsbox.Checked() && mode != 10 && mode != 11)
     if (const std::string refusal = LUnitRefusal(wb); !refusal.empty()) throw WlError(refusal);

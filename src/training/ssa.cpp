@@ -47,7 +47,7 @@ void RunSSA(Workbench& wb) {
 
   if (!OpenDataFile(wb, 0)) return;
   // Refused after the set was read: as an error, so that the command boundary puts the set before back.
-  RequireParameters(wb);
+  if (RequireParameters(wb)) return;
   if (CreateNetwork(wb, 4) != NetworkBuilt) return;  // its message has been shown
   if (form.LoadWBox.Checked()) LoadWeights(wb, "");
   // SSA draws no part of the training set: it trains on every vector, whatever "Parts" says (a part left
