@@ -112,16 +112,20 @@ void TrainVSSOrdered(Workbench& wb, std::uint8_t mode, int n) {
     if (!wb.Plat.Execute(dlg)) return;
     const std::string file = dlg.FileName;
     ReadOrder read = ReadCustomOrder(wb, file);
-    // Refused as errors: a command that read its data set and built the network first (New Training) has
-    // them put back by the command boundary.
-    if (static_cast<int>(read.Entries.size()) != wb.NumOfWeights)
-      throw WlError("Incorrect number of weights in custom order file");
+    if (static_cast<int>(read.Entries.size()) != wb.NumOfWeights) {
+      wb.Plat.ShowMessage("Incorrect number of weights in custom order file " + file + ": it orders " +
+                          IntToStr(static_cast<std::int64_t>(read.Entries.size())) + ", the network has " +
+                          IntToStr(wb.NumOfWeights) + ". Nothing was trained.");
+      return;
+    }
     for (std::size_t i = 0; i < read.Entries.size(); ++i) {
       const TWeightOrderEntry& e = read.Entries[i];
-      if (!Addresses(wb, e))
-        throw WlError("Custom order file " + file + ", line " + IntToStr(read.Lines[i]) + ": layer " +
-                      IntToStr(e.Layer) + ", neuron " + IntToStr(e.Neuron) + ", weight " + IntToStr(e.Index) +
-                      " is not a weight of the network. Nothing was trained.");
+      if (!Addresses(wb, e)) {
+        wb.Plat.ShowMessage("Custom order file " + file + ", line " + IntToStr(read.Lines[i]) + ": layer " +
+                            IntToStr(e.Layer) + ", neuron " + IntToStr(e.Neuron) + ", weight " + IntToStr(e.Index) +
+                            " is not a weight of the network. Nothing was trained.");
+        return;
+      }
     }
     table = std::move(read.Entries);
     SortWeightOrder(table);

@@ -66,7 +66,7 @@ check CustOrderBox
 answer open DATA/monk1.dat
 answer open DATA/xor_order.txt
 click TrainingT2
-expect message "Incorrect number of weights in custom order file"
+expect message-containing "Incorrect number of weights in custom order file"
 uncheck CustOrderBox
 expect text Label18 "iris.dat"
 click SaveCurrentWeightstoFile1
