@@ -812,6 +812,11 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   }
   SetSubStep(wb, "25");
   PrepareErrorSurfaceForm(wb);
+  // A new surface is shown unmirrored: its signs, once every check has passed.
+  if (mode == 1) {
+    w.c1edit.SetText("+");
+    w.c2Edit.SetText("+");
+  }
   if (wb.PlotLines > 0) {
     SetSubStep(wb, "27");
     if (f.PMBox.Checked()) {
@@ -874,10 +879,11 @@ void PlotErrorSurface2W(Workbench& wb) {
     return;
   }
   if (!PointSizeMakesPicture(wb, wb.PointSize)) return;
+  // The two weights are found first: a training that moved fewer leaves the surface window as it was.
+  if (!FindTwoMostChangedWeights(wb)) return;
   HourglassGuard hourglass(wb.Plat);
   SetSubStep(wb, "33");
   PrepareErrorSurfaceForm(wb);
-  if (!FindTwoMostChangedWeights(wb)) return;
   ComputeErrorSurface2W(wb);
   wb.SurfaceKind = 2;
   SetSubStep(wb, "34");

@@ -10,6 +10,7 @@
 
 #include "analysis/error_surface.h"
 #include "analysis/progress_plot.h"
+#include "analysis/weight_matrix.h"
 #include "model/create_network.h"
 #include "model/data_file.h"
 #include "model/read_parameters.h"
@@ -347,6 +348,21 @@ void ImportWMFromMatlab(Workbench& wb) {
       restore();
       return;
     }
+    // Every value the surface will read from the file, read now: a value that is no real number, or a
+    // line of another length, is refused before any field or the network changes.
+    const std::string bad = [&] {
+      try {
+        return MatlabWeightsRefusal(MatlabWeightsPath(wb), E, static_cast<int>(std::min<std::int64_t>(weights, INT32_MAX)));
+      } catch (...) {
+        restore();
+        throw;
+      }
+    }();
+    if (!bad.empty()) {
+      restore();
+      wb.Plat.ShowMessage(bad);
+      return;
+    }
   }
 
   Trace(wb, 7);
@@ -428,7 +444,7 @@ void ImportWMFromMatlab(Workbench& wb) {
   // The run preparation takes the start error of the network just built for epoch 0; the imported
   // training's own errors stay.
   const std::vector<TEpochStat> errors = wb.EpochHistory;
-  PrepareTrainingRun(wb);
+  PrepareTrainingRun(wb, RunStart::Replay);
   wb.EpochHistory.resize(static_cast<std::size_t>(E) + 1);
   for (std::size_t e = 0; e < errors.size(); ++e) wb.EpochHistory[e].Error = errors[e].Error;
   // The imported training is the last run: its start error is its error of epoch 0 (the exchange-file

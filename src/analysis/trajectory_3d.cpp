@@ -81,19 +81,26 @@ QPoint ProjectTrajectoryPoint3D(const Workbench& wb, double u1, double u2, doubl
   return {RoundInt(x), RoundInt(top - h)};
 }
 
+namespace {
+
+// Why the trajectory on components c1, c2, c3 cannot be drawn, or "".
+std::string Trajectory3DRefusal(const Workbench& wb, int c1, int c2, int c3) {
+  if (!wb.Form1.BatchBP.Checked()) return "Online BP 3-D Trajectories not supported";
+  for (int c : {c1, c2, c3})
+    if (TrajectoryEigenvalue(wb, c) <= 0) return "Error: Eigenvalue[" + IntToStr(c + 1) + "]<=0";
+  return "";
+}
+
+}  // namespace
+
 void DrawTrajectory3D(Workbench& wb) {
   TLT3& w = wb.LT3;
-  if (!wb.Form1.BatchBP.Checked()) {
-    wb.Plat.ShowMessage("Online BP 3-D Trajectories not supported");
-    return;
-  }
   const int c1 = std::max(0, w.c1box.ItemIndex()), c2 = std::max(0, w.c2box.ItemIndex()),
             c3 = std::max(0, w.c3box.ItemIndex());
-  for (int c : {c1, c2, c3})
-    if (TrajectoryEigenvalue(wb, c) <= 0) {
-      wb.Plat.ShowMessage("Error: Eigenvalue[" + IntToStr(c + 1) + "]<=0");
-      return;
-    }
+  if (const std::string why = Trajectory3DRefusal(wb, c1, c2, c3); !why.empty()) {
+    wb.Plat.ShowMessage(why);
+    return;
+  }
   // A zero range stops before the previous picture is cleared.
   if (wb.ThreeDscale == 0) throw FloatError("Floating point division by zero: the C1 range is 0");
   w.C1 = c1;
@@ -166,6 +173,14 @@ void ShowTrajectory3D(Workbench& wb) {
   if (!ComponentsFitFor(wb, "TR 3D")) return;
   const int ps = FieldInt(wb.Form1.PSEdit);
   if (!PointSizeMakesPicture(wb, ps)) return;
+  // The components the window is about to take, checked before it takes them.
+  {
+    const int c1 = std::max(0, wb.NG3D.c1box.ItemIndex()), c2 = std::max(0, wb.NG3D.c2box.ItemIndex());
+    if (const std::string why = Trajectory3DRefusal(wb, c1, c2, std::min(5, c2 + 1)); !why.empty()) {
+      wb.Plat.ShowMessage(why);
+      return;
+    }
+  }
   wb.PointSize = ps;
   if (w.FullScreen) Pictures(w).FullPicture = NewPicture(wb, w.PlotWidth, w.PlotHeight);
   Pictures(w).Picture = NewPicture(wb, 629, 613);

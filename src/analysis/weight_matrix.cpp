@@ -22,6 +22,12 @@ namespace {
 
 const char* const kMatlabFile = "PCA/WM_matlab.txt";
 const char* const kLinesMessage = "Error: Number Of Lines in WM_matlab.txt <> max_epoch+1";
+const char* const kColumnsMessage = "Error: Number of Columns in WM_matlab.txt <> NumOfWeights";
+
+// The message of a value of line e + 1 that is not a real number.
+std::string ValueMessage(std::int64_t e, const std::string& token) {
+  return "Error in WM_matlab.txt line " + IntToStr(e + 1) + ": " + ShownText(token) + " is not a real number";
+}
 
 void Trace(Workbench& wb, const char* step) {
   wb.ProgressStep = step;
@@ -115,6 +121,26 @@ std::string WeightLabLine(const std::vector<double>& values) {
   return line;
 }
 
+std::string MatlabWeightsRefusal(const std::string& path, int epochs, int weights) {
+  TextLineReader in;
+  OpenMatlabFile(in, path);
+  std::string line, badValue;
+  for (std::int64_t e = 0; e <= epochs && in.Next(line); ++e) {
+    // As the build: the columns of every line first, then the values.
+    if (TokenCount(line) != weights) return kColumnsMessage;
+    if (!badValue.empty()) continue;
+    for (const std::string& token : Tokens(line)) {
+      double value = 0.0;
+      if (!TryStrToFloat(token, value)) {
+        badValue = ValueMessage(e, token);
+        break;
+      }
+    }
+  }
+  ThrowIfReadFailed(in, path);
+  return badValue;
+}
+
 std::vector<int> MatlabToSystemOrder(const Workbench& wb) {
   const WeightShape shape = NetworkShape(wb);
   std::vector<int> order;
@@ -193,7 +219,7 @@ bool BuildWMForMatlab(Workbench& wb) {
     while (in.LineNo() <= wanted && in.Next(line)) {
       if (TokenCount(line) != N) {
         Trace(wb, "57");
-        wb.Plat.ShowMessage("Error: Number of Columns in WM_matlab.txt <> NumOfWeights");
+        wb.Plat.ShowMessage(kColumnsMessage);
         return false;
       }
     }
@@ -235,8 +261,7 @@ bool BuildWMForMatlab(Workbench& wb) {
         const std::string token = static_cast<std::size_t>(t) < tokens.size() ? tokens[static_cast<std::size_t>(t)] : "";
         if (!TryStrToFloat(token, value)) {
           Trace(wb, "62");
-          wb.Plat.ShowMessage("Error in WM_matlab.txt line " + IntToStr(e + 1) + ": " + ShownText(token) +
-                              " is not a real number");
+          wb.Plat.ShowMessage(ValueMessage(e, token));
           return false;
         }
         const auto w = static_cast<std::size_t>(toSystem[static_cast<std::size_t>(t)]);

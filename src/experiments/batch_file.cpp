@@ -104,10 +104,11 @@ class BatchRunner {
   BatchRunner(Workbench& wb, std::string fileName) : wb_(wb), file_(std::move(fileName)) {}
 
   // The whole file is read and checked before the first task changes anything: a refused file leaves the
-  // program as it was.
+  // program as it was. Each task is checked before its lines are applied.
   void Run() {
     const std::vector<BatchTask> tasks = ReadTasks();
     for (const BatchTask& task : tasks) {
+      CheckTask(task);
       scheme_ = 1;
       for (const BatchLine& line : task) Apply(line);
       RunTask();
@@ -145,6 +146,37 @@ class BatchRunner {
                       "HIDBIAS=, OUBIAS=, V_COEF= or ***; no task was run");
     }
     return tasks;
+  }
+
+  // What a task would refuse once its lines are applied and its data set read, asked before its first
+  // line is applied: a data set that is not there, and the parameters its training reads, with the fields
+  // as its lines will set them. A refused task ends the batch with the message its own step would
+  // show; the tasks before it keep what they did, and it changes nothing.
+  void CheckTask(const BatchTask& task) const {
+    const TForm1& f = wb_.Form1;
+    PlannedFields planned;
+    std::string dataSet = wb_.DataFileName, method = method_;
+    for (const BatchLine& b : task) {
+      switch (b.Which) {
+        case Key::DataSet: dataSet = b.Value; break;
+        case Key::TrainingMethod: method = b.Value; break;
+        case Key::Slope: planned.Texts[&f.SlopeEdit] = FloatToStr(b.Number); break;
+        case Key::HidBias: planned.Texts[&f.HidBEdit] = FloatToStr(b.Number); break;
+        case Key::OutBias: planned.Texts[&f.OutBEdit] = FloatToStr(b.Number); break;
+        case Key::VCoef: planned.Texts[&f.VCEdit] = FloatToStr(b.Number); break;
+        case Key::CreateNetwork:
+        case Key::End: break;
+      }
+    }
+    const BatchMethod& m = MethodNamed(method);
+    if (!m.Train || Trim(dataSet).empty()) return;  // skipped, or refused before anything, by RunTask
+    const std::string path = DataSetPath(dataSet);
+    if (!FileExists(path)) throw FileError("Cannot open data file " + path);
+    // Every method reads the parameters: a network built for the task, or the step network's run.
+    const ParametersCheck check = CheckParameters(wb_, planned);
+    if (check.Message.empty()) return;
+    if (check.Conversion) throw ConvertError(check.Message);
+    throw WlError(check.Message);
   }
 
   static const Key* KeyOf(const std::string& line) {

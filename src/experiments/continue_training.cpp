@@ -20,7 +20,7 @@ namespace {
 std::string RunChosenTrainer(Workbench& wb) {
   const TForm1& f = wb.Form1;
   if (f.BPButton.Checked()) {
-    TrainBP(wb);  // a refusal is its own message; the norm is shown all the same
+    TrainBP(wb);  // a refusal ends the command as an error, the fields put back
     return "120";
   }
   if (f.NGT2.Checked()) {

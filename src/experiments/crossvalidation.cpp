@@ -12,6 +12,7 @@
 #include "experiments/text_report.h"
 #include "model/create_network.h"
 #include "model/data_file.h"
+#include "model/eval_options.h"
 #include "model/layer_transfer.h"
 #include "model/read_parameters.h"
 #include "model/settings_file.h"
@@ -479,19 +480,20 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
   // The step networks record no committee votes.
   if (problem.empty() && members > 1 && MethodRow(method)->Step)
     problem = "A committee of SMLP networks cannot vote: set Committee to 1.";
-  if (!problem.empty()) {
-    wb.Plat.ShowMessage(problem);
-    return;
-  }
+  // The refusals below come after the data set of the dialog was read: they end the command as errors, so
+  // that the command boundary puts the set in place before back.
+  if (!problem.empty()) throw WlError(problem);
   // Parameters that the networks could not be built with would end the first fold, after the files.
-  if (ReadParameters(wb)) return;
+  if (RequireParameters(wb)) return;
   // So would a field of the method's trainer that the first fold converts after building its network.
   if (method == 3 || method == 4)
-    if (const std::string refusal = OneChangeFieldsRefusal(f); !refusal.empty()) {
-      wb.Plat.ShowMessage(refusal);
-      return;
-    }
+    if (const std::string refusal = OneChangeFieldsRefusal(f); !refusal.empty()) throw WlError(refusal);
   if (method == 2) ReadAllFirst(NGFieldReads(f, 1, wb.NumOfEpochs));
+  // The first fold's start error would convert the evaluation's fields and evaluate the layers' functions.
+  if (!MethodRow(method)->Step) RequireTrainingSetErrorFields(wb, ReadEvalOptions(wb), wb.NumOfLayers);
+  // The numerical gradient cannot follow a training set that "Signals after epoch" changes during a fold.
+  if (method == 2)
+    if (const std::string why = TrainingSetChangeRefusal(wb, false, wb.NumOfEpochs); !why.empty()) throw WlError(why);
   // So would a step method's own refusal: its start is made once before anything of the runs changes.
   if (const CVMethodRow* row = MethodRow(method); row && row->Step) CallStepCVRunStart(wb, method);
   // The order is checked against the network each fold builds (the folds' files keep the set's features

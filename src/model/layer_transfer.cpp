@@ -57,6 +57,18 @@ void RequireEntropyOutputRange(const Workbench& wb) {
                 "for the output layer, or clear \"cross-entropy\".");
 }
 
+void RequireTrainingSetErrorFields(const Workbench& wb, const EvalOptions& o, int layers) {
+  if (o.Structure != NetStructure::Smlp)
+    for (int l = 1; l < layers && static_cast<std::size_t>(l - 1) < wb.LayerTF.size(); ++l)
+      if (wb.LayerTF[static_cast<std::size_t>(l - 1)].TFKind == 7 && wb.NumOfStep == 0)
+        throw FloatError("Invalid floating point operation: a staircase of 0 steps");
+  NumberOf(o.PushWeights);
+  if (wb.IntegerW > 0.0) {
+    NumberOf(o.IntegerStart);
+    NumberOf(o.IntegerPull);
+  }
+}
+
 double LayerTransfer(const TTransferFunction& tf, double net, double theta, const StairParams& stairs) {
   switch (tf.TFKind) {
     case 1: {  // sigmoid

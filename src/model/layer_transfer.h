@@ -31,6 +31,13 @@ bool UnitRangeOutput(std::uint8_t kind);
 // with a WlError naming it and what to change. A training run asks this before it changes anything.
 void RequireEntropyOutputRange(const Workbench& wb);
 
+// What the training-set error (TrainingSetError) refuses or converts before it evaluates a vector, for a
+// network of `layers` layers with the functions of LayerTF and NumOfStep: a staircase (-1;1) of 0 steps,
+// the number "Push w from 0" and, with integer weights, the two numbers of their term. Throws the very
+// error the evaluation would throw; a run asks this before it changes anything, and a crossvalidation
+// before its first fold (with the layers the parameters give).
+void RequireTrainingSetErrorFields(const Workbench& wb, const EvalOptions& o, int layers);
+
 // The error of vector V with the per-layer transfer functions; sets NumOfCorrect (0 or 1), SuccessRate
 // and WeightedCorrect for that vector.
 // The options are the Workbench's held ones (HeldEvalOptions) or, within a run, the run's.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
@@ -497,6 +498,16 @@ std::optional<AnyWMFault> AnyWMListFaultForRun(const TForm1& f, std::string_view
 }
 
 bool ReadParameters(Workbench& wb, std::uint8_t mode) { return Reader(wb, mode).Run(); }
+
+bool RequireParameters(Workbench& wb, std::uint8_t mode) {
+  const ParametersCheck check = CheckParameters(wb);
+  if (!check.Message.empty()) {
+    if (check.Field) const_cast<Control*>(check.Field)->SetFocus();  // a field of wb's own window
+    if (check.Conversion) throw ConvertError(check.Message);
+    throw WlError(check.Message);
+  }
+  return ReadParameters(wb, mode);
+}
 
 bool FieldsGivePlainSigmoids(const TForm1& f) {
   if (!f.SameLayersBox.Checked() || f.OutTF.ItemIndex() != 0) return false;

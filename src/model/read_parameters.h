@@ -62,6 +62,13 @@ ParametersCheck CheckParameters(const Workbench& wb, const PlannedFields& planne
 // reading is the same for every mode.
 bool ReadParameters(Workbench& wb, std::uint8_t mode = 0);
 
+// ReadParameters for a command that has changed something before it reads them (the data set of its
+// dialog): a refusal that CheckParameters tells is thrown, the ConvertError of a text that does not
+// convert or a WlError with the check's message, with the focus on its field, so that the command
+// boundary puts back what the command changed before it shows the message. Returns what ReadParameters
+// returns (true: refused after its message, which the check should have told first).
+[[nodiscard]] bool RequireParameters(Workbench& wb, std::uint8_t mode = 0);
+
 // False when the transfer-function fields as they stand give a network of other neurons than plain
 // sigmoids (ReadParameters would set NonStandardTF): "use the settings for all layers" unchecked, or the
 // output layer's function, slope, stretch or steps other than sigmoid, 1, 1, 0. A field that holds no

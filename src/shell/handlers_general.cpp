@@ -88,13 +88,33 @@ void CustomWeightOrderClick(Workbench& wb) {
 
 void ShowHelpContents(Workbench& wb) { wb.Plat.ShowHelp(wb.HelpFile); }
 
+namespace {
+
+// The progress window's "Resize" takes the epochs of a New Training once its run has begun (also when
+// an error ends the run later); a refused New Training leaves it as it was.
+class ResizeFollowsRun {
+ public:
+  explicit ResizeFollowsRun(Workbench& wb) : wb_(wb), epochs_(wb.Form1.EpochEditT2.Text()) {}
+  ~ResizeFollowsRun() {
+    if (wb_.WorkBegun) wb_.GTP.ResizeEdit.SetText(epochs_);
+  }
+  ResizeFollowsRun(const ResizeFollowsRun&) = delete;
+  ResizeFollowsRun& operator=(const ResizeFollowsRun&) = delete;
+
+ private:
+  Workbench& wb_;
+  std::string epochs_;
+};
+
+}  // namespace
+
 void NewTrainingClick(Workbench& wb, const NewTrainingCallees& callees) {
   TForm1& f = wb.Form1;
   if (FieldInt(f.CommEdit) > 1) {
     callees.TrainCommittee(wb);
     return;
   }
-  wb.GTP.ResizeEdit.SetText(f.EpochEditT2.Text());
+  const ResizeFollowsRun resize(wb);
   if (f.TrainingInMatlab.Checked()) {
     wb.Plat.ShowMessage("Training Method is set to Matlab. Choose another method.");
     return;

@@ -26,9 +26,7 @@ void AddSurfaceHandlers(std::vector<HandlerRow>& t) {
   t.push_back({"PCAbased1", ControlEvent::MouseReleased, [](Workbench& wb) { PCABasedTraining(wb); }});
   t.push_back({"PlotT2", ControlEvent::MouseReleased, [](Workbench& wb) {
                  if (Trim(wb.DataFileName).empty()) return;
-                 wb.NG3D.c1edit.SetText("+");
-                 wb.NG3D.c2Edit.SetText("+");
-                 wb.ESPlotMode = 1;
+                 wb.ESPlotMode = 1;  // the surface writes its signs once its checks have passed
                  PlotErrorSurfacePCA(wb, 1);
                }});
   t.push_back({"ONPButton", ControlEvent::MouseReleased, [](Workbench& wb) {

@@ -245,21 +245,13 @@ std::string SMLPRunLabel(std::uint8_t mode, bool beamSearch, bool lUnits) {
 bool RunSMLP(Workbench& wb, std::uint8_t mode) {
   StepNetworkLabelsKept labels(wb);
   TForm1& form = wb.Form1;
-  if (const std::string refusal = UnavailableOption(mode); !refusal.empty()) {
-    wb.Plat.ShowMessage(refusal);
-    return false;
-  }
-  if (ReadParameters(wb, 10)) return false;
-  if (wb.NumOfVectors <= 0 || wb.NumOfFeatures <= 0 || wb.ResultsPrefix.empty()) {
-    wb.Plat.ShowMessage(kNoDataSet);
-    return false;
-  }
-  if (form.lunitsbox.Checked() && mode != 10 && mode != 11) {
-    if (const std::string refusal = LUnitRefusal(wb); !refusal.empty()) {
-      wb.Plat.ShowMessage(refusal);
-      return false;
-    }
-  }
+  // The refusals before the run changes anything end the command as errors: a command that read its data
+  // set first (Compare Rules, SMLP Training, a crossvalidation) has it put back by the command boundary.
+  if (const std::string refusal = UnavailableOption(mode); !refusal.empty()) throw WlError(refusal);
+  if (RequireParameters(wb, 10)) return false;
+  if (wb.NumOfVectors <= 0 || wb.NumOfFeatures <= 0 || wb.ResultsPrefix.empty()) throw WlError(kNoDataSet);
+  if (form.lunitsbox.Checked() && mode != 10 && mode != 11)
+    if (const std::string refusal = LUnitRefusal(wb); !refusal.empty()) throw WlError(refusal);
   // What the builders would refuse on the hidden neurons per class is refused before the run changes
   // anything (the discretization of continuous features, the feature flags, the log).
   {
@@ -276,10 +268,7 @@ bool RunSMLP(Workbench& wb, std::uint8_t mode) {
     // The enumerations need a network of four inputs and four hidden units at least.
     if (refusal.empty() && (mode == 7 || mode == 8) && smlpBuild && !form.BeamSearch.Checked())
       refusal = EnumerationPlanRefusal(wb, mode == 7 ? "NewPlot" : "OldPlot");
-    if (!refusal.empty()) {
-      wb.Plat.ShowMessage(refusal);
-      return false;
-    }
+    if (!refusal.empty()) throw WlError(refusal);
   }
   // The enumerations' network is known only once the continuous features are discretized: what the run
   // changes until then is kept, to be put back when they refuse it.

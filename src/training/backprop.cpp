@@ -829,15 +829,11 @@ void BPKernel::LineSearch() {
 
 bool TrainBP(Workbench& wb) {
   TForm1& f = wb.Form1;
-  if (wb.NumOfLayers != 3 || !f.FullConn.Checked()) {
-    wb.Plat.ShowMessage(kRefusal);
-    return false;
-  }
+  // Refused as errors: the parameters were read (the layer count among them), and the command boundary
+  // puts them back.
+  if (wb.NumOfLayers != 3 || !f.FullConn.Checked()) throw WlError(kRefusal);
   // The gradient is that of the class targets: a function approximator would be trained to the wrong error.
-  if (f.FApproxBox.Checked()) {
-    wb.Plat.ShowMessage(kFunctionApproxRefusal);
-    return false;
-  }
+  if (f.FApproxBox.Checked()) throw WlError(kFunctionApproxRefusal);
   RequireBPNetwork(wb);
   // The hidden layers' schedule is read at every pass: all of its fields the epochs will read convert
   // before the run changes anything.

@@ -14,8 +14,10 @@
 #include "platform/paths.h"
 #include "state/hooks.h"
 #include "model/class_weights.h"
+#include "model/eval_options.h"
 #include "model/forward_pass.h"
 #include "model/layer_transfer.h"
+#include "training/mlp_beam_search.h"
 
 namespace wl {
 
@@ -164,13 +166,40 @@ void CheckOnlineHistoriesFit(const Workbench& wb, std::int64_t L, std::uint64_t 
                 " is available. Train fewer epochs, or choose batch mode.");
 }
 
-void PrepareTrainingRun(Workbench& wb) {
+std::string TrainingSetChangeRefusal(const Workbench& wb, bool follows, std::int64_t lastEpoch) {
+  const TForm1& f = wb.Form1;
+  if (!f.IRBox.Checked()) return "";
+  const std::int64_t group = StrToInt(Trim(f.IREdit.Text()));
+  const std::int64_t prune = StrToInt(Trim(f.PrunEdit.Text()));
+  if (follows) return "";
+  auto within = [lastEpoch](std::int64_t e) { return e >= 0 && e <= lastEpoch; };
+  std::string change;
+  if (within(group))
+    change = "the grouping epoch " + IntToStr(group) + " would compress the training set";
+  else if (within(prune))
+    change = "the pruning epoch " + IntToStr(prune) + " would prune inputs";
+  else
+    return "";
+  return "This training method cannot follow a change of the training set during its run, and with \"Signals "
+         "after epoch\" " + change + ". Choose a one-change or two-change method, set the epoch beyond the run's " +
+         IntToStr(lastEpoch) + " epochs, or clear \"Signals after epoch\".";
+}
+
+void PrepareTrainingRun(Workbench& wb, RunStart run) {
   RequireRecordableNetwork(wb);
   // Outputs the cross-entropy cannot take are refused before the run evaluates or changes the network.
   RequireEntropyOutputRange(wb);
   // The signals of epoch 0 are recorded at the end of the preparation; a network they cannot be recorded
   // from is refused here, before the records, the fields and the progress plot change.
   if (wb.Form1.IRBox.Checked()) RequireSignalsRecordable(wb);
+  // So are the fields the start error converts, and a staircase it cannot evaluate.
+  RequireTrainingSetErrorFields(wb, HeldEvalOptions(wb), static_cast<int>(wb.Layers.size()));
+  // A training set the hook would change under a trainer that cannot follow it is refused as early.
+  if (run == RunStart::Training) {
+    const std::int64_t last = wb.MethodTag == "BS" ? kBeamEpochs : wb.NumOfEpochs;
+    if (const std::string why = TrainingSetChangeRefusal(wb, wb.RunSetError != nullptr, last); !why.empty())
+      throw WlError(why);
+  }
   const std::int64_t L = HistoryLength(wb);
   // Histories that cannot be held are refused before anything changes.
   if (wb.OnlineBP) CheckOnlineHistoriesFit(wb, L, AvailableMemoryBytes());

@@ -62,7 +62,18 @@ void CheckOnlineHistoriesFit(const Workbench& wb, std::int64_t L, std::uint64_t 
 // "No Plot E": stage "18" and the progress plot opened for NumOfEpochs epochs; the representation hook for
 // epoch 0 when "Signals after epoch" is checked. The staircase table is built before the start error,
 // which may need it. Reads no parameters, saves no weights, writes no ResultText.
-void PrepareTrainingRun(Workbench& wb);
+// A training (`RunStart::Training`) that names no `RunSetError` is refused first when "Signals after
+// epoch" would change its training set (`TrainingSetChangeRefusal`); a replay of a finished training
+// (the Matlab import) changes no set and is not asked.
+enum class RunStart { Training, Replay };
+void PrepareTrainingRun(Workbench& wb, RunStart run = RunStart::Training);
+
+// With "Signals after epoch" checked, the representation hook compresses the training set at the grouping
+// epoch and prunes inputs at the pruning epoch, at any epoch 0 .. lastEpoch of a run. Says why a run that
+// cannot take such a change at its next epoch (`follows` false) must not start, or "" when it may. Reads
+// the two epoch fields as the hook does, for any run: a text that is not an integer throws its
+// ConvertError here, before the run changes anything.
+std::string TrainingSetChangeRefusal(const Workbench& wb, bool follows, std::int64_t lastEpoch);
 
 // The network the run holds has just been evaluated: AcceptedSuccessRate := SuccessRate and, with
 // weighted, AcceptedWeightedRate := WeightedCorrect (pass false after an evaluation that does not write

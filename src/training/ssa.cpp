@@ -14,6 +14,7 @@
 #include "model/signal_table.h"
 #include "model/weights_file.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/platform.h"
@@ -46,15 +47,15 @@ void RunSSA(Workbench& wb) {
   }
 
   if (!OpenDataFile(wb, 0)) return;
+  // Refused after the set was read: as an error, so that the command boundary puts the set before back.
+  if (RequireParameters(wb)) return;
   if (CreateNetwork(wb, 4) != NetworkBuilt) return;  // its message has been shown
   if (form.LoadWBox.Checked()) LoadWeights(wb, "");
   // SSA draws no part of the training set: it trains on every vector, whatever "Parts" says (a part left
   // by another run belongs to that run).
   FlagGuard<std::int32_t> allVectors(wb.NumOfParts, 1);
-  if (wb.NonStandardTF) {  // the fields read by the network's creation agree with the check above
-    wb.Plat.ShowMessage(kSigmoidsOnly);
-    return;
-  }
+  if (wb.NonStandardTF)  // the fields read by the network's creation agree with the check above
+    throw WlError(kSigmoidsOnly);
   // The extension factor as the parameters just read give it.
   const double m = wb.SMDH1;
   SaveWeights(wb, 0);

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,51 @@ TEST_F(MatlabImportTest, RefusesFilesThatCannotHoldWhatTheyPromise) {
   std::ofstream(dir / "PCA" / "config.txt", std::ios::binary) << "two.mat 2 2 0 999999 trainlm 0\n0.5\n0.25\n";
   ImportWMFromMatlab(*wb);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Error in config.txt line 4:  is not a valid real number"});
+}
+
+// Every value of WM_matlab.txt is read before the import takes anything over: a value that is no real
+// number (however long) or a row short of the network's weights is refused with the message the weight
+// matrix's own reading gives, and the data set, the fields and the method stay as they were.
+TEST_F(MatlabImportTest, EveryWeightIsReadBeforeTheImportTakesAnything) {
+  const std::string wm = ReadText(dir / "PCA" / "WM_matlab.txt");
+  const std::vector<std::string> lines = test::Lines(wm);
+  const std::string huge(10 << 20, '7');  // ten million digits: no double holds the number
+  struct Case {
+    std::size_t line;  // 0-based
+    int token;         // the token replaced, or -1: the line loses its last token
+    std::string value, message;
+  };
+  const std::string bad = "Error in WM_matlab.txt line ";
+  const Case cases[] = {
+      {5, 3, "nan", bad + "6: nan is not a real number"},
+      {7, 0, "1e400", bad + "8: 1e400 is not a real number"},
+      {2, 11, huge, bad + "3: " + std::string(40, '7') + "... (10485760 characters) is not a real number"},
+      {4, -1, "", "Error: Number of Columns in WM_matlab.txt <> NumOfWeights"},
+  };
+  Config("two.mat 2 2 0 12 trainlm 0 logsig logsig logsig");
+  const std::string set = wb->DataFileName;
+  wb->Form1.EpochEditT2.SetText("7");
+  for (const Case& c : cases) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::vector<std::string> tokens;
+      std::istringstream in(lines[i]);
+      for (std::string t; in >> t;) tokens.push_back(t);
+      if (i == c.line && c.token < 0) tokens.pop_back();
+      if (i == c.line && c.token >= 0) tokens[static_cast<std::size_t>(c.token)] = c.value;
+      for (std::size_t t = 0; t < tokens.size(); ++t) text += (t ? " " : "") + tokens[t];
+      text += "\n";
+    }
+    std::ofstream(dir / "PCA" / "WM_matlab.txt", std::ios::binary) << text;
+    plat.Messages.clear();
+    ImportWMFromMatlab(*wb);
+    EXPECT_EQ(Texts(), std::vector<std::string>{c.message}) << c.message.substr(0, 60);
+    EXPECT_EQ(wb->DataFileName, set);
+    EXPECT_EQ(wb->Form1.EpochEditT2.Text(), "7");
+    EXPECT_FALSE(wb->Form1.TrainingInMatlab.Checked());
+    EXPECT_FALSE(wb->Form1.WMMatlabBox.Checked());
+    EXPECT_FALSE(wb->ESDone);
+  }
 }
 
 }  // namespace

@@ -235,10 +235,13 @@ TEST_F(CrossvalidationTest, ImpossibleExperimentsAreRefusedBeforeAnyFileIsWritte
     (c.lxo ? f.LxoButton : f.CVButton).SetChecked(true);
     plat.Messages.clear();
     plat.OpenAnswers.push_back("DATA/twenty.dat");
-    RunCrossvalidation(*wb, 3);
+    // Refused after the set of the dialog was read: the command boundary puts the set before back.
+    const std::string set = wb->DataFileName;
+    EXPECT_FALSE(RunCommand(*wb, [this] { RunCrossvalidation(*wb, 3); })) << c.what;
     ASSERT_EQ(plat.Messages.size(), 1u) << c.what;
     EXPECT_EQ(plat.Messages[0].Text, c.message) << c.what;
     EXPECT_TRUE(fs::is_empty(dir / "results")) << c.what;
+    EXPECT_EQ(wb->DataFileName, set) << c.what;
     EXPECT_FALSE(wb->InCrossvalidation);
   }
 }
@@ -248,11 +251,13 @@ TEST_F(CrossvalidationTest, InvalidParametersAreRefusedBeforeAnyFileIsWritten) {
   wb->Form1.CVEdit.SetText("3");
   wb->Form1.InitEdit.SetText("-1");
   plat.OpenAnswers.push_back("DATA/twelve.dat");
-  RunCrossvalidation(*wb, 3);
+  const std::string set = wb->DataFileName;
+  EXPECT_FALSE(RunCommand(*wb, [this] { RunCrossvalidation(*wb, 3); }));
   ASSERT_EQ(plat.Messages.size(), 1u);
   EXPECT_NE(plat.Messages[0].Text.find(" must be a Number from "), std::string::npos) << plat.Messages[0].Text;
   EXPECT_TRUE(fs::is_empty(dir / "results"));
   EXPECT_TRUE(wb->Net.empty());
+  EXPECT_EQ(wb->DataFileName, set);
 }
 
 // "VSS+SMLP" with the class "all" (it makes the network of one class) is refused before the dialog, and so

@@ -338,13 +338,18 @@ TEST_F(NewTrainingTest, BackpropagationRunsItsOwnSequence) {
   EXPECT_NE(wb->Form1.modWEdit.Text(), "");
   wb->Form1.modWEdit.SetText("");
 
-  // A four-layer network is refused by the trainer: New Training ends after step 20.
+  // A four-layer network is refused by the trainer: New Training ends after step 20, with an error for
+  // the command boundary to show.
   wb->Form1.Hid3EditT2.SetText("2");
   Answer();
-  Run();
-  ASSERT_EQ(plat.Messages.size(), 1u);
-  EXPECT_EQ(plat.Messages[0].Text,
-            "This implementation of backpropagation suports only 3-layer netwoks without crossover connections");
+  try {
+    Run();
+    ADD_FAILURE() << "no refusal";
+  } catch (const WlError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "This implementation of backpropagation suports only 3-layer netwoks without crossover connections");
+  }
+  EXPECT_TRUE(plat.Messages.empty());
   EXPECT_TRUE(Traced({19, 20}));
   EXPECT_FALSE(TracedAny(21) || TracedAny(56));
   EXPECT_EQ(wb->Form1.modWEdit.Text(), "");

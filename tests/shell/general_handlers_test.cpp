@@ -213,6 +213,7 @@ class NewTrainingClickTest : public GeneralHandlersTest {
                                traceAtPipeline = w.OnTopForm.Caption();
                                timeAtPipeline = w.Form1.TrainingEdit.Text();
                                if (refuseRun) throw WlError("refused");
+                               w.BeginWork();                     // as a run's start does
                                ApplyWeightMatrixFieldsForRun(w);  // as a run's end does
                              }});
     });
@@ -289,6 +290,7 @@ TEST_F(NewTrainingClickTest, ARunRefusedBeforeItStartsLeavesTheWeightMatrixField
     EXPECT_EQ(f.everyWMEdit.Text(), "2   ");
     EXPECT_EQ(f.anyWMEdit.Text(), "5 7");
     EXPECT_TRUE(f.WMMatlabBox.Checked());
+    EXPECT_EQ(wb->GTP.ResizeEdit.Text(), "1");  // the progress window's "Resize" too
   }
   // With "full WM" a "to WM" that is no number is no refusal: the run gives it the epochs.
   refuseRun = false;

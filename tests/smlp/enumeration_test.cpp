@@ -12,6 +12,7 @@
 
 #include "model/data_file.h"
 #include "model/results_prefix.h"
+#include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "smlp/smlp_driver.h"
 #include "smlp/smlp_enumeration.h"
@@ -165,9 +166,14 @@ TEST_F(EnumerationTest, TheEnumerationsRefuseASmallNetwork) {
     const std::vector<int> layers = wb->Layers;
     const int builds = wb->SMLPBuilds;
     wb->NetKind = c.Mode;
-    RunSMLP(*wb, c.Mode);
-    ASSERT_EQ(plat.Messages.size(), 1u);
-    EXPECT_EQ(plat.Messages[0].Text, c.Message);
+    // Refused as an error before the run changes anything.
+    try {
+      RunSMLP(*wb, c.Mode);
+      ADD_FAILURE() << "no refusal";
+    } catch (const WlError& e) {
+      EXPECT_EQ(std::string(e.what()), c.Message);
+    }
+    EXPECT_TRUE(plat.Messages.empty());
     EXPECT_EQ(wb->Form1.EditSuccess.Text(), "");
     EXPECT_FALSE(fs::exists(Results("_rs-trn.txt")));
     EXPECT_EQ(wb->SMLPBuilds, builds);

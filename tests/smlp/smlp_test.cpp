@@ -627,11 +627,15 @@ TEST_F(SmlpBeamTest, TheDriverRunsTheBeamSearchForBeamSearch) {
   EXPECT_TRUE(fs::exists(Results("_beam.txt")));
   EXPECT_FALSE(fs::exists(Results("_wc.txt")));
   EXPECT_FALSE(wb->LogFile.is_open());
-  // A bad epoch text ends the run before any log is made.
+  // A bad epoch text ends the run before any log is made, as an error (the command boundary shows it).
   fs::remove(Results("_BE.txt"));
   wb->Form1.EpochEditT2.SetText("x");
-  EXPECT_FALSE(RunSMLP(*wb, 1));
-  EXPECT_FALSE(plat.Messages.empty());
+  try {
+    RunSMLP(*wb, 1);
+    ADD_FAILURE() << "no refusal";
+  } catch (const WlError& e) {
+    EXPECT_NE(std::string(e.what()).find("NumOfEpochs"), std::string::npos) << e.what();
+  }
   EXPECT_FALSE(fs::exists(Results("_BE.txt")));
 }
 

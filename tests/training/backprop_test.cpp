@@ -642,9 +642,14 @@ TEST_F(BackpropTest, OnlyThreeLayerStandardNetworksAreTrained) {
     wb->Form1.LogGradientBox.SetChecked(true);
     wb->NumOfLayers = c.layers;
     const std::vector<double> before = Flat(*wb);
-    EXPECT_FALSE(TrainBP(*wb)) << c.what;
-    ASSERT_EQ(plat.Messages.size(), 1u) << c.what;
-    EXPECT_EQ(plat.Messages[0].Text, c.approximation ? approximation : refusal);
+    // An error, for the command boundary to put back the parameters the command read.
+    try {
+      TrainBP(*wb);
+      ADD_FAILURE() << c.what << ": no refusal";
+    } catch (const WlError& e) {
+      EXPECT_EQ(std::string(e.what()), c.approximation ? approximation : refusal) << c.what;
+    }
+    EXPECT_TRUE(plat.Messages.empty()) << c.what;
     EXPECT_EQ(Flat(*wb), before);
     EXPECT_TRUE(wb->EpochHistory.empty());
     EXPECT_EQ(wb->MethodTag, "NA");
@@ -661,6 +666,21 @@ TEST_F(BackpropTest, WithoutADataSetOrNetworkNothingRuns) {
   SetClasses({0}, 2);
   ASSERT_FALSE(ReadParameters(*wb));
   EXPECT_THROW(TrainBP(*wb), WlError);
+}
+
+// Refused before any data set is read, as the menu item runs it: the layer count the parameters' reading
+// set (two layers, no hidden one) is put back by the command boundary with the message.
+TEST_F(BackpropTest, ARefusalBeforeAnyDataSetKeepsTheLayerCount) {
+  const int layers = wb->NumOfLayers;
+  wb->Form1.HiddenEditT2.SetText("0");
+  EXPECT_FALSE(RunCommand(*wb, [this] {
+    if (!ReadParameters(*wb, 2)) TrainBP(*wb);
+  }));
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages[0].Text,
+            "This implementation of backpropagation suports only 3-layer netwoks without crossover connections");
+  EXPECT_EQ(wb->NumOfLayers, layers);
+  EXPECT_NE(layers, 2);
 }
 
 // The online histories of 1,000 epochs of the breast-cancer set (569 vectors, 30-10-2: 332 weights) take

@@ -709,12 +709,16 @@ TEST_F(VariantsTest, SSARefusals) {
   EXPECT_EQ(tanh.MethodTag, "NA");
   EXPECT_FALSE(fs::exists(tanh.ResultsPrefix + "_InitWeights.txt"));
 
-  // A network that cannot be built stops the run after its message.
+  // Parameters the network cannot be built with end the run after the set was read, as an error: the
+  // command boundary puts the set before back.
   Workbench& bad = NewBench();
+  const std::string set = bad.DataFileName;
   Plat(bad).OpenAnswers.push_back(temp.Write("DATA/two.dat", TwoClassData(20)));
   bad.Form1.EpochEditT2.SetText("-5");
-  RunSSA(bad);
-  EXPECT_EQ(Plat(bad).Messages.size(), 1u);
+  EXPECT_FALSE(RunCommand(bad, [&bad] { RunSSA(bad); }));
+  ASSERT_EQ(Plat(bad).Messages.size(), 1u);
+  EXPECT_EQ(Plat(bad).Messages[0].Text, "NumOfEpochs must be an Integer from 0 to 999999");
+  EXPECT_EQ(bad.DataFileName, set);
   EXPECT_EQ(bad.MethodTag, "NA");
 }
 
