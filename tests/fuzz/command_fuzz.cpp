@@ -1,4 +1,5 @@
 // command-fuzz [--first S] [--count N] [--steps K] [--seeds S1,S2,...] [--seconds T] [--skip LIST] [--keep] [--verbose]
+//              [--go-on] [--findings FILE]
 // command-fuzz --replay SCRIPT...
 //
 // Random command sequences against the program, through the script driver's command boundary: each step
@@ -12,11 +13,12 @@
 // than the time limit (T seconds of its thread's processor time, or five times T on the clock), on an
 // error that escapes a command or a message that is a library's exception text, and on a broken
 // invariant of the Workbench after a command: the weights arrays match `Layers`, and the stored
-// analysis results match their own shape; and on a refusal that changes what it refuses: a click that
-// shows a message leaves the network (its layers and every weight) and every setting field of the main
-// window as they were, but for the commands of the table kRefusalMayChange, each with its reason. The
-// failing sequence's script is written to the artefact folder (and kept while it runs, so a crash leaves
-// it behind too).
+// analysis results match their own shape; and on a refusal that changes what it keeps: a click that shows
+// a message (but a note of kRunNotes) leaves all that driver/kept_state_oracle.h takes as it was (the
+// network, the data set, the layer count, the state values and every window's controls), but for the
+// values of the table RefusalLicences, each with its reason. The failing sequence's script is written to
+// the artefact folder (and kept while it runs, so a crash leaves it behind too). With --go-on a refusal that
+// changed something is recorded (--findings FILE, with each sequence's figures) and the sequence goes on.
 //
 // Besides single steps, a sequence plays the phases of a user's work: fields that reshape the network
 // without building it again (Hidden L2 / L3 to 0, Crossover on and off, "Default Class 0"), and chains of
@@ -1051,7 +1053,7 @@ bool ParseSeeds(const std::string& text, std::vector<std::uint32_t>& out) {
 
 int Usage() {
   std::cerr << "usage: command-fuzz [--first S] [--count N] [--steps K] [--seeds S1,S2,...] [--seconds T] "
-               "[--skip CONTROL,...] [--keep] [--verbose] | --self-test | --replay SCRIPT...\n";
+               "[--skip CONTROL,...] [--keep] [--verbose] [--go-on] [--findings FILE] | --self-test | --replay SCRIPT...\n";
   return 2;
 }
 
