@@ -506,7 +506,7 @@ class Sequence {
       if (!text.empty() && text.back() == '\r') text.pop_back();
       const std::size_t first = text.find_first_not_of(" \t");
       if (first == std::string::npos || text[first] == '#') continue;
-      if (!runner_->Program() && text != "start" && text.rfind("clock", 0) != 0)
+      if (!runner_->Program() && text != "start" && text.rfind("clock", 0) != 0 && text.rfind("copy", 0) != 0)
         if (std::string f = Do("start"); !f.empty()) return f;
       if (std::string f = Do(text); !f.empty()) return f;
     }
