@@ -82,13 +82,13 @@ Case Generated(bool discrete) {
   wb.VectorClass.resize(wb.NumOfVectors);
   wb.VectorsPerClass.assign(2, 0);
   for (int v = 0; v < wb.NumOfVectors; ++v) {
-    for (int f = 0; f < nf; ++f) wb.Data[v][f] = discrete ? rng.Below(wb.Features[f].NValues) : rng.Real() * 2.0 - 1.0;
-    wb.VectorClass[v] = rng.Below(2);
+    for (int f = 0; f < nf; ++f) wb.Data.Edit()[v][f] = discrete ? rng.Below(wb.Features[f].NValues) : rng.Real() * 2.0 - 1.0;
+    wb.VectorClass.Edit()[v] = rng.Below(2);
     ++wb.VectorsPerClass[wb.VectorClass[v]];
   }
   wb.VectorWeight.resize(wb.NumOfVectors);
   for (int v = 0; v < wb.NumOfVectors; ++v)
-    wb.VectorWeight[v] = double(wb.NumOfVectors) / (wb.VectorsPerClass[wb.VectorClass[v]] * 2.0);
+    wb.VectorWeight.Edit()[v] = double(wb.NumOfVectors) / (wb.VectorsPerClass[wb.VectorClass.Edit()[v]] * 2.0);
   Finish(c, "10");
   return c;
 }

@@ -117,12 +117,15 @@ void CompactDataColumns(Workbench& wb, int newCount) {
     if (f < wb.Features.size() && wb.Features[f].Kind != 'c') return x;  // must still match its listed value
     return static_cast<double>(static_cast<float>(x));
   };
-  for (std::vector<double>& row : wb.Data) {
+  std::vector<std::vector<double>> data;
+  data.reserve(wb.Data.size());
+  for (const std::vector<double>& row : wb.Data) {
     std::vector<double> kept(columns.size(), 0.0);
     for (std::size_t i = 0; i < columns.size(); ++i)
       if (columns[i] < row.size()) kept[i] = single(columns[i], row[columns[i]]);
-    row = std::move(kept);
+    data.push_back(std::move(kept));
   }
+  wb.Data = std::move(data);
   auto keep = [&columns](auto& list) {
     if (list.empty()) return;
     std::remove_reference_t<decltype(list)> out;

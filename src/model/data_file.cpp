@@ -99,7 +99,7 @@ class DataFileReader {
     for (int f = 0; f < ds.NumOfFeatures; ++f) {
       const long double m = ds.FeatureMean[f], d = ds.FeatureDeviation[f];
       if (ds.Features[f].Kind != 'c' || !(d > 0)) continue;
-      for (auto& row : ds.Data) row[f] = NormalizedValue(row[f], m, d);
+      for (auto& row : ds.Data.Edit()) row[f] = NormalizedValue(row[f], m, d);
     }
     return false;
   }
@@ -475,7 +475,7 @@ void NormalizeFeatures(DataSetState& ds, Platform& plat) {
       plat.ShowMessage("Zero variance of feature" + ds.Features[f].Name + "   Remove from training?");
       continue;
     }
-    for (auto& row : ds.Data) row[f] = NormalizedValue(row[f], mean, deviation);
+    for (auto& row : ds.Data.Edit()) row[f] = NormalizedValue(row[f], mean, deviation);
   }
 }
 

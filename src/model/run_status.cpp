@@ -26,6 +26,8 @@ void ClearRunStatus(Workbench& wb) {
 }
 
 void StartRunStatus(Workbench& wb) {
+  // The run's checks are done: from here an error keeps what the run makes (state/kept_state.h).
+  wb.BeginWork();
   ClearResultFields(wb);
   ShowRunVectors(wb);
 }

@@ -14,7 +14,8 @@ struct Workbench;
 
 // Every status field empty; the method label too.
 void ClearRunStatus(Workbench& wb);
-// A run starts: the result fields empty, NumOfVectors in ENVEdit. The method label is left to the run,
+// A run starts, its checks done: the command's work begins (Workbench::BeginWork), the result fields
+// empty, NumOfVectors in ENVEdit. The method label is left to the run,
 // which names itself with ShowRunMethod (some before, some after this call).
 void StartRunStatus(Workbench& wb);
 // The method label alone (a run that names the step it is at: the feature being tried, say).

@@ -1,12 +1,15 @@
 #include "shell/command.h"
 
 #include <exception>
+#include <memory>
+#include <string>
 
 #include "model/create_network.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "platform/vector_state.h"
+#include "state/kept_state.h"
 
 namespace wl {
 
@@ -52,20 +55,33 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
   // A command that read the parameters but built no network (refused, or ended by an error) leaves the
   // network that is kept described as it was.
   const KeptNetwork kept(wb);
+  // Everything the command may change, put back when it is refused before its work began.
+  std::unique_ptr<KeptState> before;
+  std::string message;
   try {
+    before = std::make_unique<KeptState>(wb);
+    wb.WorkBegun = false;
     ClearUpperVectorState();
     command();
     return true;
   } catch (const WlError& e) {
-    wb.EndOpenLogs();  // a report cut short leaves the one before it, a run log keeps what it wrote
-    wb.Plat.ShowMessage(e.what());
+    message = e.what();
   } catch (const std::bad_alloc&) {
-    wb.EndOpenLogs();
-    wb.Plat.ShowMessage("Out of memory");
+    message = "Out of memory";
   } catch (const std::exception& e) {
-    wb.EndOpenLogs();
-    wb.Plat.ShowMessage(e.what());
+    message = e.what();
   }
+  wb.EndOpenLogs();  // a report cut short leaves the one before it, a run log keeps what it wrote
+  if (before && !wb.WorkBegun) {
+    try {
+      before->Restore(wb);
+    } catch (const std::exception&) {
+      // Putting back allocates only what was there before the command; should it fail, the message
+      // below still tells why the command ended.
+    }
+  }
+  wb.WorkBegun = false;
+  wb.Plat.ShowMessage(message);
   wb.Plat.SetHourglass(false);
   return false;
 }
@@ -96,6 +112,7 @@ int ConnectHandlerRows(Workbench& wb, Form& window, const std::vector<HandlerRow
     if (!n.Source) return;
     const HandlerRow* row = FindRow(rows, n.Source->Name(), n.Event);
     if (!row || (n.By != ChangeSource::User && !row->AlsoProgram)) return;
+    if (n.By != ChangeSource::User && wb.RestoringKept) return;  // the boundary puts kept values back
     if (n.By == ChangeSource::User) {
       RunCommand(wb, [&] { row->Run(wb); });
     } else {

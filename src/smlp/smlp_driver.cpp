@@ -527,18 +527,22 @@ void WriteCFFile(Workbench& wb) {
   out.close();
   if (!out) throw FileError("Cannot write file " + path);
 
+  // The set of the vectors left is a set of its own: a copy of the set kept elsewhere stays whole.
   const int count = static_cast<int>(kept.size());
+  auto& data = wb.Data.Edit();
+  auto& classes = wb.VectorClass.Edit();
+  auto& targets = wb.TargetValue.Edit();
   for (int i = 0; i < count; ++i) {
     const auto src = static_cast<std::size_t>(kept[i]);
     if (static_cast<std::size_t>(i) == src) continue;
-    wb.Data[i] = std::move(wb.Data[src]);
-    wb.VectorClass[i] = wb.VectorClass[src];
-    if (src < wb.TargetValue.size()) wb.TargetValue[i] = wb.TargetValue[src];
+    data[i] = std::move(data[src]);
+    classes[i] = classes[src];
+    if (src < targets.size()) targets[i] = targets[src];
   }
   wb.NumOfVectors = count;
-  wb.Data.resize(static_cast<std::size_t>(count));
-  wb.VectorClass.resize(static_cast<std::size_t>(count));
-  if (wb.TargetValue.size() > static_cast<std::size_t>(count)) wb.TargetValue.resize(static_cast<std::size_t>(count));
+  data.resize(static_cast<std::size_t>(count));
+  classes.resize(static_cast<std::size_t>(count));
+  if (targets.size() > static_cast<std::size_t>(count)) targets.resize(static_cast<std::size_t>(count));
   wb.VectorCorrect.assign(static_cast<std::size_t>(count), 0);
   wb.VectorsPerClass.assign(static_cast<std::size_t>(std::max(0, wb.NumOfClasses)), 0);
   for (int v = 0; v < count; ++v) {

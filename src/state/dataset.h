@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared_vector.h"
+
 namespace wl {
 
 // One input feature.
@@ -42,11 +44,14 @@ struct DataSetState {
   int ClassColumnNo = 0;  // 1-based position of the class column in a row
   int MissingValue = 0;
   std::vector<TFeature> Features;
-  std::vector<std::vector<double>> Data;  // [vector][feature]
-  std::vector<int> VectorClass;           // class index of each vector (classification)
-  std::vector<double> TargetValue;        // target of each vector (function approximation)
+  // The vectors and what belongs to each are shared between copies of the set (a copy costs a pointer,
+  // platform/shared_vector.h): a reader builds a new set, and a routine that changes a set in place goes
+  // through Edit(), which leaves every other copy as it was.
+  SharedVector<std::vector<double>> Data;  // [vector][feature]
+  SharedVector<int> VectorClass;           // class index of each vector (classification)
+  SharedVector<double> TargetValue;        // target of each vector (function approximation)
   std::vector<int> VectorsPerClass;
-  std::vector<double> VectorWeight;       // class-balancing weight of each vector
+  SharedVector<double> VectorWeight;       // class-balancing weight of each vector
   std::vector<double> VectorErrorTerm;    // per-vector error terms of the signal-table routines
   std::vector<int> HidPerOut;             // hidden neurons per class; filled by the parameter reader
   bool AllContinuous = true;  // no feature line of the file is discrete

@@ -49,6 +49,12 @@ Form* Workbench::FindWindow(const std::string& name) {
   return it == windows_.end() ? nullptr : it->second;
 }
 
+std::vector<Form*> Workbench::Windows() const {
+  std::vector<Form*> out;
+  for (const auto& [name, form] : windows_) out.push_back(form);
+  return out;
+}
+
 std::string Workbench::Path(const std::string& relative) const { return ProgramPath(ProgramDir, relative); }
 
 void Workbench::EndOpenLogs() {

@@ -47,6 +47,14 @@ struct Workbench : ModelState, TrainingState, NGState, ExperimentState, SmlpStat
   std::string ProgramDir;  // without a trailing "/"
   RandomGenerator Rng;
   bool CommandRunning = false;  // a command of the user is running
+  // The command boundary (shell/command.h) keeps the state before a command (state/kept_state.h) and puts
+  // it back when the command is refused before its work began. A command calls BeginWork where its
+  // preparation is done and its work starts (the first epoch, fold, trial or hit of a run): an error after
+  // that keeps what the work produced. StartRunStatus calls it for every training run.
+  bool WorkBegun = false;
+  void BeginWork() { WorkBegun = true; }
+  // While the boundary puts the kept controls back: the handlers a program's change would run stay still.
+  bool RestoringKept = false;
   HooksTable Hooks = DefaultHooks();  // the upward calls (state/hooks.h)
   // The evaluation options as the main window last gave them (model/eval_options.h reads them); stale
   // once one of their controls changes.
@@ -72,6 +80,8 @@ struct Workbench : ModelState, TrainingState, NGState, ExperimentState, SmlpStat
   // The windows by name, for the scripts' WINDOW.CONTROL ("GraphData" is the newest one open).
   Form* FindWindow(const std::string& name);
   void AddWindow(Form& f) { windows_[f.Name()] = &f; }
+  // The windows the Workbench owns, by name.
+  std::vector<Form*> Windows() const;
 
   // A path below the program directory, written the old way or the new ("\results\x", "DATA/iris.dat").
   std::string Path(const std::string& relative) const;

@@ -93,7 +93,7 @@ TEST_F(RepresentationHookTest, RecordsTheForwardPassOfEveryVectorAndWritesMff) {
   EXPECT_FALSE(wb->SignalHistory[5].Recorded);
 
   // A validation call: one row, recorded as epoch 0, and "MFF.txt" for the set as it is now.
-  wb->Data[0] = {2.0, -3.0};
+  wb->Data.Edit()[0] = {2.0, -3.0};
   TrainingEpochHook(*wb, -1);
   ASSERT_EQ(wb->SignalHistory.size(), 1u);
   EXPECT_TRUE(wb->SignalHistory[0].Recorded);
@@ -186,7 +186,7 @@ TEST_F(RepresentationHookTest, CompressionKeepsOneVectorPerGroup) {
     }
   ASSERT_EQ(rows.size(), 100u);
   DataSet(rows, classes, 2);
-  for (int v = 0; v < 100; ++v) wb->VectorWeight[v] = 1.0 + v / 1000.0;
+  for (int v = 0; v < 100; ++v) wb->VectorWeight.Edit()[v] = 1.0 + v / 1000.0;
   test::SetNetwork(*wb, {2, 2, 2}, {{{2, 0, 0}, {0, 2, 0}}, {{1, -1, 0}, {-1, 1, 0}}});
   wb->NumOfEpochs = 10;
   wb->Form1.IREdit.SetText(" 5 ");

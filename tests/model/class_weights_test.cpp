@@ -21,7 +21,7 @@ class ClassWeightsTest : public ::testing::Test {
   void Classes(const std::vector<int>& sizes) {
     wb.VectorClass.clear();
     for (std::size_t c = 0; c < sizes.size(); ++c)
-      wb.VectorClass.insert(wb.VectorClass.end(), sizes[c], static_cast<int>(c));
+      wb.VectorClass.Edit().insert(wb.VectorClass.Edit().end(), sizes[c], static_cast<int>(c));
     wb.NumOfVectors = static_cast<int>(wb.VectorClass.size());
     wb.NumOfClasses = static_cast<int>(sizes.size());
   }

@@ -279,7 +279,7 @@ TEST_F(OneHotPassTest, ARowRefreshedFromTheDataIsSeenByTheNextTrials) {
   DataSet(30);
   ErrorFullPass(wb);
   const int before = static_cast<int>(wb.Data[4][0]), after = before == 0 ? 1 : 0;
-  wb.Data[4][0] = after;
+  wb.Data.Edit()[4][0] = after;
   ForwardVectorFromData(wb, 4);
   TNeuron& n = wb.Net[1][1];
   std::vector<double> viaTable;

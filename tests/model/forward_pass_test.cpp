@@ -99,7 +99,7 @@ TEST_F(ForwardPassTest, StretchedSigmoidAndSlope) {
   // net = threshold: exactly 0.5; slope 0: 0.5 whatever the net.
   ComputeSignals(wb, 0);
   EXPECT_EQ(Out(1, 0), 0.5);
-  wb.Data[0][0] = 7.0;
+  wb.Data.Edit()[0][0] = 7.0;
   wb.Slope = 0.0;
   ComputeSignals(wb, 0);
   EXPECT_EQ(Out(1, 0), 0.5);
@@ -113,7 +113,7 @@ TEST_F(ForwardPassTest, StretchedSigmoidAndSlope) {
   };
   for (const Case& c : {Case{ln3 + 1e-9, 0.0}, Case{5.0, 0.0}, Case{-ln3 - 1e-9, 1.0}, Case{-5.0, 1.0}, Case{0.0, 0.5},
                         Case{0.3, 2.0 * Logistic(0.3) - 0.5}}) {
-    wb.Data[0][0] = -c.a;  // a = threshold - net = -x
+    wb.Data.Edit()[0][0] = -c.a;  // a = threshold - net = -x
     ComputeSignals(wb, 0);
     EXPECT_DOUBLE_EQ(Out(1, 0), c.y) << c.a;
   }
@@ -127,16 +127,16 @@ TEST_F(ForwardPassTest, ExponentialGuards) {
   Network({1, 1}, {{{1.0, 0.0}}});
   ComputeSignals(wb, 0);
   EXPECT_EQ(Out(1, 0), 0.0);
-  wb.Data[0][0] = -11300.5;
+  wb.Data.Edit()[0][0] = -11300.5;
   ComputeSignals(wb, 0);
   EXPECT_EQ(Out(1, 0), 0.0);
-  wb.Data[0][0] = -11300.0;  // evaluated, and as small as a double gets
+  wb.Data.Edit()[0][0] = -11300.0;  // evaluated, and as small as a double gets
   ComputeSignals(wb, 0);
   EXPECT_EQ(Out(1, 0), 0.0);
   EXPECT_FALSE(std::isnan(Out(1, 0)));
 
   wb.LinearInputs = false;
-  wb.Data[0][0] = -20000.0;  // the input sigmoid: e^20000
+  wb.Data.Edit()[0][0] = -20000.0;  // the input sigmoid: e^20000
   EXPECT_THROW(ComputeSignals(wb, 0), FloatError);
 
   wb.LinearInputs = true;
@@ -144,7 +144,7 @@ TEST_F(ForwardPassTest, ExponentialGuards) {
   Network({2, 1, 1}, {{{1.0, 0.0, 0.0}}, {{0.0, 0.0, 0.0, 0.0}}}, true);
   wb.Form1.SkipCheck.SetChecked(true);
   EXPECT_THROW(ComputeSignals(wb, 0), FloatError);
-  wb.Data[0][0] = -11350.0;  // finite in extended precision: the output is 0 as stored in a double
+  wb.Data.Edit()[0][0] = -11350.0;  // finite in extended precision: the output is 0 as stored in a double
   ComputeSignals(wb, 0);
   EXPECT_EQ(Out(1, 0), 0.0);
   wb.Form1.FullConn.SetChecked(true);

@@ -307,7 +307,7 @@ TEST(PlaneLinesTest, EveryPointWithinTheToleranceOfTheErrorRoutine) {
     wb.NumOfStep = 8;
     wb.ErrorExponent = c.Exponent;
     wb.SetOff = c.SetOff;
-    for (int v = 0; v < wb.NumOfVectors; ++v) wb.VectorWeight[v] = 0.5 + (v % 7) * 0.25;
+    for (int v = 0; v < wb.NumOfVectors; ++v) wb.VectorWeight.Edit()[v] = 0.5 + (v % 7) * 0.25;
     EvalOptions eval = HeldEvalOptions(wb);
     eval.Entropy = c.Entropy;
     eval.Outside = c.Outside;

@@ -63,7 +63,7 @@ class SignalTableTest : public ::testing::Test {
     for (int c : wb.VectorClass) ++wb.VectorsPerClass[c];
     wb.VectorWeight.resize(vectors);
     for (int v = 0; v < vectors; ++v)
-      wb.VectorWeight[v] = double(vectors) / (wb.VectorsPerClass[wb.VectorClass[v]] * 3.0);
+      wb.VectorWeight.Edit()[v] = double(vectors) / (wb.VectorsPerClass[wb.VectorClass.Edit()[v]] * 3.0);
     wb.ResultsPrefix = "/nonexistent/weightlab/results/t_1";
   }
 
@@ -181,18 +181,18 @@ TEST_F(SignalTableTest, StaircaseTrialsAgreeWithFullPasses) {
 // The table's full pass is the network's error as the error functions compute it.
 TEST_F(SignalTableTest, FullPassIsTheNetworksError) {
   DataSet(30);
-  std::fill(wb.VectorWeight.begin(), wb.VectorWeight.end(), 1.0);  // the skip structure weighs no vector
+  wb.VectorWeight.assign(wb.VectorWeight.size(), 1.0);  // the skip structure weighs no vector
   Network("5", false);
   EXPECT_NEAR(ErrorFullPass(wb), ComputeError(wb), 1e-12);
 
   DataSet(30);
-  std::fill(wb.VectorWeight.begin(), wb.VectorWeight.end(), 1.0);
+  wb.VectorWeight.assign(wb.VectorWeight.size(), 1.0);
   Network("4", true);
   EXPECT_NEAR(ErrorFullPass(wb), ComputeError(wb), 1e-12);
 
   // Staircase (0;1) in every layer, slope 1: the per-layer error sees the same outputs.
   DataSet(30);
-  std::fill(wb.VectorWeight.begin(), wb.VectorWeight.end(), 1.0);
+  wb.VectorWeight.assign(wb.VectorWeight.size(), 1.0);
   wb.Form1.OutTF.SetItemIndex(5);
   wb.Form1.NSEdit.SetText("9");
   Network("5", false);
@@ -421,7 +421,7 @@ TEST_F(SignalTableTest, KeptOutputsNeverChangeATrialsNumbers) {
     for (int t = 0; t < 150; ++t) {
       SCOPED_TRACE("trial " + std::to_string(t));
       if (t % 11 == 5) wb.ErrorExponent = wb.ErrorExponent == 2.0 ? 1.5 : 2.0;
-      if (t % 13 == 7) wb.VectorClass[t % wb.NumOfVectors] = (wb.VectorClass[t % wb.NumOfVectors] + 1) % 3;
+      if (t % 13 == 7) wb.VectorClass.Edit()[t % wb.NumOfVectors] = (wb.VectorClass.Edit()[t % wb.NumOfVectors] + 1) % 3;
       if (t % 17 == 3) Reference(c.stair);  // a full pass of other weights, the table put back
       const int l = 1 + rng.Below(int(wb.Net.size()) - 1);
       const int n = rng.Below(wb.Layers[l]);
@@ -502,7 +502,7 @@ TEST_F(SignalTableTest, TrialsOverEveryVectorAreTheSingleVectorTrials) {
             wb.SignalTable[0][1][v] += 0.25;
             wb.SignalTable[1][v % 3][v] -= 0.5;
           }
-          wb.VectorClass[vectors / 2] = (wb.VectorClass[vectors / 2] + 1) % 3;
+          wb.VectorClass.Edit()[vectors / 2] = (wb.VectorClass.Edit()[vectors / 2] + 1) % 3;
           // Every output 0 for the last vector: no winner, not correct.
           for (int j = 0; j < 3; ++j) wb.SignalTable[1][j][vectors - 1] = 5000.0;
         }

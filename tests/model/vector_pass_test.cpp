@@ -111,7 +111,7 @@ class VectorPassTest : public ::testing::Test {
         wb.Features[1].Values = {1.0, 2.0, 3.0, 4.0};
         wb.Features[2].Values = {0.0, 2.0};
         for (int v = 0; v < vectors; ++v) {
-          std::vector<double>& row = wb.Data[v];
+          std::vector<double>& row = wb.Data.Edit()[v];
           row[0] = wb.Features[0].Values[static_cast<std::size_t>(row[0])];
           row[1] = v % 7 == 3 ? 2.5 : row[1] + 1.0;  // 2.5: no value of the feature
           if (v % 3 == 0) row[3] = 0.0;

@@ -91,7 +91,7 @@ TEST_F(IntervalNetworksTest, LUnitsAnswerStrictlyInsideTheirRuns) {
       {9999.0, 3.0, {0, 0, 1, 1, 0}},
   };
   for (const Case& c : cases) {
-    wb->Data[0] = {c.X0, c.X1, 0.5};
+    wb->Data.Edit()[0] = {c.X0, c.X1, 0.5};
     ForwardLUnitNet(*wb, 0, 1);
     for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(wb->LUnitN3[k].Signal, c.Units[k]) << c.X0 << " unit " << k;
   }

@@ -120,12 +120,12 @@ class SmlpEvaluationTest : public test::ProgramDirTest {
 TEST_F(SmlpEvaluationTest, TheKeptCodingFollowsEveryChangeBetweenCalls) {
   ExpectSame("first call");
   ExpectSame("second call, the coding kept");
-  wb->Data[4][0] = wb->Data[4][0] == 1.0 ? 2.0 : 1.0;
-  wb->Data[29][2] = 4.0;
+  wb->Data.Edit()[4][0] = wb->Data.Edit()[4][0] == 1.0 ? 2.0 : 1.0;
+  wb->Data.Edit()[29][2] = 4.0;
   ExpectSame("two values changed to other listed values");
-  wb->Data[7][1] = 9.0;
+  wb->Data.Edit()[7][1] = 9.0;
   ExpectSame("a value that is not listed");
-  wb->Data[7][1] = 2.0;
+  wb->Data.Edit()[7][1] = 2.0;
   ExpectSame("listed again");
   wb->FeatureMask = {1, 0, 1};
   ExpectSame("feature 1 masked");
@@ -133,8 +133,8 @@ TEST_F(SmlpEvaluationTest, TheKeptCodingFollowsEveryChangeBetweenCalls) {
   ExpectSame("a mask of another data set counts as all features");
   std::swap(wb->Features[2].Values[0], wb->Features[2].Values[3]);
   ExpectSame("the values of feature 2 listed in another order");
-  wb->Data.pop_back();
-  wb->VectorClass.pop_back();
+  wb->Data.Edit().pop_back();
+  wb->VectorClass.Edit().pop_back();
   wb->NumOfVectors = 29;
   ExpectSame("one vector fewer");
   wb->ErrorExponent = 1.5;
@@ -165,10 +165,10 @@ TEST_F(SmlpEvaluationTest, TheKeptCodingFollowsTheListingTheDataSetAndTheNetwork
   wb->Features[1].NValues = 4;
   wb->Features[1].Values.push_back(7.0);
   ExpectSame("a value dropped from the count only");
-  wb->Data[3][2] = std::nan("");
+  wb->Data.Edit()[3][2] = std::nan("");
   ExpectSame("a value that is not a number");
   for (int v = 0; v < wb->NumOfVectors; ++v)
-    wb->Data[v] = {1.0 + wb->Rng.Below(3), 1.0 + wb->Rng.Below(4), 1.0 + wb->Rng.Below(4)};
+    wb->Data.Edit()[v] = {1.0 + wb->Rng.Below(3), 1.0 + wb->Rng.Below(4), 1.0 + wb->Rng.Below(4)};
   ExpectSame("every row replaced");
   for (TNeuron& n : wb->Net[1]) n.Weights[3] = 1.0 - wb->Rng.Below(3);
   wb->Net[2][1].Weights[2] = -0.5;
@@ -191,21 +191,21 @@ TEST_F(SmlpEvaluationTest, TheKeptCodingFollowsAnInterruptedPassAndEveryWriterOf
   // Another listing codes every vector anew; the pass stops at a short row, after vector 9.
   std::swap(wb->Features[2].Values[0], wb->Features[2].Values[2]);
   const std::vector<double> row10 = wb->Data[10];
-  wb->Data[10].resize(1);
+  wb->Data.Edit()[10].resize(1);
   EXPECT_THROW(EvaluateNetwork(*wb), WlError) << "a row shorter than the features";
-  wb->Data[10] = row10;
+  wb->Data.Edit()[10] = row10;
   ExpectSame("after the pass that stopped: the vectors it never reached coded anew");
-  std::swap(wb->Data[0], wb->Data[29]);
-  std::swap(wb->VectorClass[0], wb->VectorClass[29]);
+  std::swap(wb->Data.Edit()[0], wb->Data.Edit()[29]);
+  std::swap(wb->VectorClass.Edit()[0], wb->VectorClass.Edit()[29]);
   ExpectSame("two rows swapped");
-  wb->Data[12] = std::vector<double>{wb->Data[12][0], wb->Data[12][1], 4.0, 7.0};
+  wb->Data.Edit()[12] = std::vector<double>{wb->Data.Edit()[12][0], wb->Data.Edit()[12][1], 4.0, 7.0};
   ExpectSame("a row reallocated, longer");
-  wb->VectorClass[3] = (wb->VectorClass[3] + 1) % 3;
+  wb->VectorClass.Edit()[3] = (wb->VectorClass.Edit()[3] + 1) % 3;
   ExpectSame("a class changed in place");
   const int cls = wb->VectorClass[5];
-  wb->VectorClass[5] = 3;
+  wb->VectorClass.Edit()[5] = 3;
   EXPECT_THROW(EvaluateNetwork(*wb), WlError) << "a class the network has no output for";
-  wb->VectorClass[5] = cls;
+  wb->VectorClass.Edit()[5] = cls;
   wb->FeatureMask = {1, 1, 0};
   ExpectSame("feature 2 masked");
   for (TNeuron& n : wb->Net[1]) n.Weights[0] = 1.0 - wb->Rng.Below(3);
@@ -247,7 +247,7 @@ TEST_F(SmlpEvaluationTest, FewVectorsOfEveryShapeAgreeWithTheForwardPass) {
     SCOPED_TRACE(c.what);
     Build(c.values, c.classes, c.perClass, c.vectors);
     ExpectSame("as built");
-    wb->Data[1][0] = 9.0;
+    wb->Data.Edit()[1][0] = 9.0;
     ExpectSame("a value that is not listed");
     if (c.perClass > 1 && c.classes > 1) {
       wb->HidPerOut.back() = c.perClass - 1;

@@ -420,7 +420,7 @@ TEST_F(BackpropTest, EveryReaderOfTheOnlineRecordGetsTheRunsOwnRows) {
       wb->BPStep = {};
       wb->BPPrevStep = {};
       wb->BPDelta.clear();
-      for (int& k : wb->VectorClass) k = 1 - k;
+      for (int& k : wb->VectorClass.Edit()) k = 1 - k;
       r.recorded = wb->Online.Recorded;
       r.weights = Flat(*wb);
       r.errors = wb->Online.Errors;
