@@ -561,7 +561,7 @@ void Runner::ExpectUnchanged() {
   if (!remembered_) Bad("expect unchanged needs a remember before it");
   const std::vector<KeptDifference> d = KeptDifferences(*remembered_, TakeKeptState(*wb_));
   if (d.empty()) return;
-  std::string found = DescribeDifferences(d);
+  std::string found = DescribeDifferences(d, 60);
   if (!found.empty() && found.back() == '\n') found.pop_back();
   Fail("nothing changed since the remember at line " + IntToStr(rememberedAt_) + "; changed:\n" + found);
 }
