@@ -107,7 +107,7 @@ std::string WriteCosines(Workbench& wb, const std::vector<double>& w1, const std
   if (n12 > 0.0) {
     ((line += ' ') += FormatReal(Dot(w1, w2) / n12)) += "   ";
   } else {
-    wb.Plat.ShowMessage("modW1*modW2<=0");
+    wb.Plat.ShowNote("modW1*modW2<=0");
     line += "   error       ";
   }
   std::vector<double> d1(w1.size()), d2(w2.size());
@@ -119,7 +119,7 @@ std::string WriteCosines(Workbench& wb, const std::vector<double>& w1, const std
   if (m12 > 0.0) {
     line += FormatReal(Dot(d1, d2) / m12);
   } else {
-    wb.Plat.ShowMessage("modW1*modW2<=0");
+    wb.Plat.ShowNote("modW1*modW2<=0");
     line += "error";
   }
   return line + "\n";

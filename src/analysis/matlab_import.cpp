@@ -218,7 +218,7 @@ void ImportWMFromMatlab(Workbench& wb) {
     tok[9] = "logsig";
     defaults = true;
   }
-  if (defaults && f.TRWBox.Checked()) wb.Plat.ShowMessage("Some missing data in config.txt. Using defaults.");
+  if (defaults && f.TRWBox.Checked()) wb.Plat.ShowNote("Some missing data in config.txt. Using defaults.");
 
   // The layers' transfer functions: the output layer's, then those of the hidden layers there are.
   const char* unsupported =

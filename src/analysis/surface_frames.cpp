@@ -158,7 +158,7 @@ bool SetupSurfaceView(Workbench& wb) {
     double U = 0, T = 0;
     if (!FramePlace(wb, P, n2, U, T) && !warned) {
       warned = true;
-      wb.Plat.ShowMessage("Trajectory Warning 2: w[c1]=0");
+      wb.Plat.ShowNote("Trajectory Warning 2: w[c1]=0");
     }
     const double E = ue < wb.EpochHistory.size() ? wb.EpochHistory[ue].Error : 0.0;
     w.FramePositions[ue] = {static_cast<float>(U), static_cast<float>(T), static_cast<float>(E)};
@@ -198,7 +198,7 @@ void DrawSurfaceGrid(Workbench& wb, int e) {
   const double dc = range / halfH, dl = range / halfL;
   double U = 0, T = 0;
   const bool placed = FrameOffsets(wb, e, U, T);
-  if (!placed) wb.Plat.ShowMessage("Error: w_wX=0");
+  if (!placed) wb.Plat.ShowNote("Error: w_wX=0");
 
   if (placed && halfL >= 1) {
     const std::size_t values = static_cast<std::size_t>(RoundInt(H / S)) + 3;

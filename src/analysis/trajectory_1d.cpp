@@ -141,7 +141,7 @@ void ExtrapolateTrajectory(Workbench& wb) {
   if (!(n2 > 0)) throw FloatError("Floating point division by zero: the norm of the last epoch's weights is 0");
   std::array<double, 6> u{};
   if (!NormalisedTrajectoryPoint(TrajectoryProjections(wb, E), n2, 1, u))
-    wb.Plat.ShowMessage("Trajectory Warning 15: w[1]=0");
+    wb.Plat.ShowNote("Trajectory Warning 15: w[1]=0");
 
   // The last epoch's weights, then the moves along the components, in the weight order of the records.
   const auto history = wb.WeightHistory[static_cast<std::size_t>(E)];

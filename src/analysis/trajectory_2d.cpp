@@ -128,7 +128,7 @@ void DrawTrajectory2D(Workbench& wb) {
       std::array<double, 6> q{};
       if (!NormalisedTrajectoryPoint(TrajectoryProjections(wb, e), TrajectoryNorm2(wb, e), c2, q) && !warned) {
         warned = true;
-        wb.Plat.ShowMessage("Trajectory Warning 5: w[c1]=0");
+        wb.Plat.ShowNote("Trajectory Warning 5: w[c1]=0");
       }
       u = q[static_cast<std::size_t>(c1)];
       v = q[static_cast<std::size_t>(c2)];

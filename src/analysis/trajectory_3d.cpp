@@ -123,7 +123,7 @@ void DrawTrajectory3D(Workbench& wb) {
     std::array<double, 6> u{};
     if (!NormalisedTrajectoryPoint(TrajectoryProjections(wb, e), TrajectoryNorm2(wb, e), c2, u) && !warned) {
       warned = true;
-      wb.Plat.ShowMessage("Trajectory Warning 8: w[c1]=0");
+      wb.Plat.ShowNote("Trajectory Warning 8: w[c1]=0");
     }
     const QPoint p = ProjectTrajectoryPoint3D(wb, u[static_cast<std::size_t>(c1)], u[static_cast<std::size_t>(c2)],
                                               u[static_cast<std::size_t>(c3)]);

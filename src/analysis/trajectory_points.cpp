@@ -52,7 +52,7 @@ void WalkDetailedTrajectory(Workbench& wb, int r, const char* startWarning, cons
   auto warn = [&](const char* text) {
     if (warned) return;
     warned = true;
-    wb.Plat.ShowMessage(text);
+    wb.Plat.ShowNote(text);
   };
   std::array<double, 6> u{};
   if (!NormalisedTrajectoryPoint(TrajectoryProjections(wb, 0), TrajectoryNorm2(wb, 0), r, u)) warn(startWarning);

@@ -124,7 +124,7 @@ void DrawEpochTrajectory(Workbench& wb, Canvas& c, int style) {
       x = y = 0;
       if (!warned) {
         warned = true;
-        wb.Plat.ShowMessage("Trajectory Warning 2: w[c1]=0");
+        wb.Plat.ShowNote("Trajectory Warning 2: w[c1]=0");
       }
     }
     const double error = static_cast<std::size_t>(e) < wb.EpochHistory.size()

@@ -292,7 +292,7 @@ void BuildWMForMatlabAtRunEnd(Workbench& wb) {
     BuildWMForMatlab(wb);
   } catch (const WlError& e) {
     // The run itself is done; the export's fault is only reported.
-    wb.Plat.ShowMessage(e.what());
+    wb.Plat.ShowNote(e.what());
   }
 }
 

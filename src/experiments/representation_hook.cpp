@@ -122,7 +122,7 @@ void TrainingEpochHook(Workbench& wb, int epoch) {
   const bool group = epoch == StrToInt(Trim(f.IREdit.Text()));
   const bool prune = epoch == StrToInt(Trim(f.PrunEdit.Text()));
   if ((group || prune) && !mayChangeSet) {
-    wb.Plat.ShowMessage(
+    wb.Plat.ShowNote(
         "This training method cannot follow a change of the training set during its run: the training set is "
         "not compressed and no input is pruned.");
   } else {

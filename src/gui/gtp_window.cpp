@@ -82,7 +82,6 @@ GtpWindow::~GtpWindow() { wb_.GTP.RemoveListener(listener_); }
 void GtpWindow::ApplyGeometry() {
   const TGTP& g = wb_.GTP;
   const int lowered = std::clamp(lowered_, 0, std::max(0, g.Height / 2));
-  if (width() != g.Width || height() != g.Height - lowered) resize(g.Width, g.Height - lowered);
   const double q = g.Plot.q;
   picture_->setGeometry(1, 2, RoundInt(790 * q), RoundInt(420 * q) - lowered);
   // At the Part's places, each as wide as its caption needs in this font and right of the one before it.
@@ -112,9 +111,10 @@ void GtpWindow::ApplyGeometry() {
   place("ResizeEdit", kResizeEditLeft, g.ButtonsTop, 65);
   place("ResizeButton", kResizeLeft, g.ButtonsTop, 65);
   place("Button3", kButton3Left, g.ButtonsTop, 75);
-  // A larger font, or captions wider than the Part's widths: the window grows by what its bottom row needs,
-  // so that the last button keeps its room at the right edge.
-  if (right + kRowRightMargin > width()) resize(right + kRowRightMargin, height());
+  rowRight_ = right;
+  // Asked for only when it changes: laid out again with every picture of a run, the window asks the window
+  // system nothing.
+  AskSize(this, QSize(WidthNeeded(), g.Height - lowered));
   for (const char* name : {"PaintBox1", "Image1", "Image2"})
     if (QWidget* cell = view_->CellOf(name)) cell->hide();
 }
@@ -147,26 +147,33 @@ void GtpWindow::SyncLabels() {
   ApplyGeometry();
 }
 
+int GtpWindow::WidthNeeded() const {
+  // A larger font, or captions wider than the widths drawn for them: the window is wider by what its bottom
+  // row needs, so that the last button keeps its room at the right edge.
+  return std::max(wb_.GTP.Width, rowRight_ + kRowRightMargin);
+}
+
 QPoint GtpWindow::ClearPlace() {
+  // The window's whole height first; made lower only when nothing else keeps the fields clear. The size is
+  // settled before it is asked for, so that a placement asks the window system for one size at most.
   lowered_ = 0;
-  ApplyGeometry();
   QPoint place(wb_.GTP.Left, wb_.GTP.Top);
   const QRect clear = keepClear_ ? keepClear_() : QRect();
   if (!clear.isEmpty()) {
     const QMargins m = FrameMargins(this);
-    const QRect wanted(place, size().grownBy(m));
+    const QRect wanted(place, QSize(WidthNeeded(), wb_.GTP.Height).grownBy(m));
     // Lower by at most a third: below that the picture gets too small to read.
     const QRect to = PlaceClearOf(FreeScreenArea(this), wanted, clear, wanted.height() * 2 / 3);
     place = to.topLeft();
-    if (to.height() < wanted.height()) {
-      lowered_ = wanted.height() - to.height();
-      ApplyGeometry();
-    }
+    if (to.height() < wanted.height()) lowered_ = wanted.height() - to.height();
   }
+  ApplyGeometry();
   return place;
 }
 
 void GtpWindow::ShowFromModel() {
+  // Shown anew: the window takes its model's size again.
+  ForgetAskedSize(this);
   const QMargins framedBy = FrameMargins(this);
   ShowAt(this, ClearPlace());
   // The window system frames a window shown for the first time a little later; with a frame other than the

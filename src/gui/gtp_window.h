@@ -46,6 +46,8 @@ class GtpWindow : public QWidget {
   // The model's place, or the one clear of the controls to keep in sight (the window made lower if need
   // be), for the window's frame as now known.
   QPoint ClearPlace();
+  // The window's width: the model's, or what the bottom row needs when that is more.
+  int WidthNeeded() const;
   void RefreshPicture();
   void SyncLabels();
 
@@ -58,6 +60,8 @@ class GtpWindow : public QWidget {
   std::function<QRect()> keepClear_;
   // The pixels the window is made lower than the model's height (the picture shows scaled down).
   int lowered_ = 0;
+  // Where the bottom row ends, as last laid out.
+  int rowRight_ = 0;
 };
 
 }  // namespace wl

@@ -48,7 +48,7 @@ NgfWindow::~NgfWindow() { wb_.NGF.RemoveListener(listener_); }
 void NgfWindow::ApplyGeometry() {
   TNGF& g = wb_.NGF;
   g.Height = wb_.FontPct >= 122 ? 610 : 600;
-  if (width() != g.Width || height() != g.Height) resize(g.Width, g.Height);
+  AskSize(this, QSize(g.Width, g.Height));
   picture_->setGeometry(kChartLeft, kChartTop, kChartWidth, kChartHeight);
   auto place = [this](const char* name, int left, int w) {
     if (QWidget* cell = view_->CellOf(name)) {
@@ -63,6 +63,7 @@ void NgfWindow::ApplyGeometry() {
 }
 
 void NgfWindow::ShowFromModel() {
+  ForgetAskedSize(this);
   ApplyGeometry();
   ShowAt(this, QPoint(wb_.NGF.Left, wb_.NGF.Top));
 }

@@ -240,6 +240,7 @@ int RunDialogOf(QDialog& dialog, QWidget* owner) {
 }  // namespace
 
 void QtPlatform::ShowMessage(const std::string& text, const std::string& caption) {
+  CountMessage();
   QMessageBox box(QMessageBox::NoIcon, caption.empty() ? kAppName : QString::fromStdString(caption),
                   QString::fromStdString(text), QMessageBox::Ok, DialogParent());
   RunDialogOf(box, box.parentWidget());

@@ -44,7 +44,7 @@ RepresentationWindow::~RepresentationWindow() { form_.RemoveListener(listener_);
 
 void RepresentationWindow::ApplyGeometry() {
   const WindowRect& f = form_.Frame;
-  if (width() != f.Width || height() != f.Height) resize(f.Width, f.Height);
+  AskSize(this, QSize(f.Width, f.Height));
   const WindowRect& i = form_.Image;
   picture_->setGeometry(i.Left, i.Top, i.Width, i.Height);
   int right = 0, rowTop = -1000, rowLeft = 0;
@@ -72,6 +72,7 @@ void RepresentationWindow::ApplyGeometry() {
 }
 
 void RepresentationWindow::ShowFromModel() {
+  ForgetAskedSize(this);
   ApplyGeometry();
   ShowAt(this, QPoint(form_.Frame.Left, form_.Frame.Top));
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,8 @@ QMargins largestFrame;
 QRect assumedArea;
 // The number of a window's latest placement: a placement still to come acts only while it is the latest.
 const char* const kPlacing = "wl_placing";
+// The client size a window's layout last asked the window system for.
+const char* const kAsked = "wl_asked_size";
 
 QMargins OwnFrame(const QWidget* w) {
   const QRect outer = w->frameGeometry(), inner = w->geometry();
@@ -128,6 +131,21 @@ void KeepOnScreenSoon(QWidget* w) {
 
 void DropPendingPlacements(QWidget* w) {
   if (w) w->setProperty(kPlacing, w->property(kPlacing).toInt() + 1);
+}
+
+void AskSize(QWidget* w, QSize wanted) {
+  if (!w || !wanted.isValid() || AskedSize(w) == wanted) return;
+  w->setProperty(kAsked, wanted);
+  if (w->size() != wanted) w->resize(wanted);
+}
+
+void ForgetAskedSize(QWidget* w) {
+  if (w) w->setProperty(kAsked, QVariant());
+}
+
+QSize AskedSize(const QWidget* w) {
+  const QVariant asked = w ? w->property(kAsked) : QVariant();
+  return asked.isValid() ? asked.toSize() : QSize();
 }
 
 namespace {

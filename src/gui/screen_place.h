@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -42,5 +43,13 @@ QRect PlaceClearOf(const QRect& area, const QRect& wanted, const QRect& clear, i
 void KeepOnScreenSoon(QWidget* w);
 // The user has moved the window: the program's placements still to come (KeepOnScreenSoon) are dropped.
 void DropPendingPlacements(QWidget* w);
+// A window's layout gives it the client size it wants: the window system is asked for it only when it
+// differs from the size asked for last. A layout done again (at every picture of a run) asks nothing, and
+// the size the window system or the user gave the window is never answered by another request; a window
+// about to be shown anew forgets what it asked (ForgetAskedSize) and so takes its model's size again.
+void AskSize(QWidget* w, QSize wanted);
+void ForgetAskedSize(QWidget* w);
+// The size last asked for by AskSize (an invalid size when none since the window was last forgotten).
+QSize AskedSize(const QWidget* w);
 
 }  // namespace wl

@@ -37,7 +37,6 @@ class SurfaceWindow : public QWidget {
   SurfacePicture* picture_;
   QWidget* panel_;
   int listener_ = 0;
-  QSize applied_;  // the model size last taken
 };
 
 }  // namespace wl

@@ -37,7 +37,6 @@ class Trajectory2DWindow : public QWidget {
   QWidget* panel_;
   QWidget* arrows_;
   int listener_ = 0;
-  QSize applied_;  // the model size last taken
 };
 
 }  // namespace wl

@@ -37,7 +37,6 @@ class Trajectory3DWindow : public QWidget {
   QWidget* panel_;
   QWidget* arrows_;
   int listener_ = 0;
-  QSize applied_;  // the model size last taken
 };
 
 // The 1-D plot: a press with Ctrl marks the chosen component's target.
@@ -68,7 +67,6 @@ class Trajectory1DWindow : public QWidget {
   Trajectory1DPicture* picture_;
   QWidget* panel_;
   int listener_ = 0;
-  QSize applied_;  // the model size last taken
 };
 
 }  // namespace wl

@@ -199,7 +199,7 @@ class DataFileReader {
       DropRepeatedValues(f);
     } else if (continuousAt == std::string::npos) {
       // Reading goes on; the feature reads its column as numbers, as a continuous one.
-      plat_.ShowMessage("No feature type! ");
+      plat_.ShowNote("No feature type! ");
     }
     ds.Features.push_back(std::move(f));
     featureLines_.push_back(lineNo_);
@@ -472,7 +472,7 @@ void NormalizeFeatures(DataSetState& ds, Platform& plat) {
     ds.FeatureMean[f] = mean;
     ds.FeatureDeviation[f] = deviation;
     if (!(deviation > 0)) {
-      plat.ShowMessage("Zero variance of feature" + ds.Features[f].Name + "   Remove from training?");
+      plat.ShowNote("Zero variance of feature" + ds.Features[f].Name + "   Remove from training?");
       continue;
     }
     for (auto& row : ds.Data.Edit()) row[f] = NormalizedValue(row[f], mean, deviation);

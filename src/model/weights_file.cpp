@@ -458,12 +458,12 @@ bool LoadWeights(Workbench& wb, std::string fileName) {
     set.insert({e.Layer, e.Neuron, e.Index});
   }
   if (!sigmoidFromStep.empty())
-    wb.Plat.ShowMessage("Weights file " + fileName + sigmoidFromStep +
+    wb.Plat.ShowNote("Weights file " + fileName + sigmoidFromStep +
                         ": it has been loaded into a sigmoid network of the current structure");
   // A file may set only some weights; the user is told, since the others are the rebuild's new ones.
   const std::size_t all = LoadableWeights(wb, fiveLayer);
   if (set.size() < all)
-    wb.Plat.ShowMessage("Weights file " + fileName + " set " + IntToStr(static_cast<std::int64_t>(set.size())) +
+    wb.Plat.ShowNote("Weights file " + fileName + " set " + IntToStr(static_cast<std::int64_t>(set.size())) +
                         " of the " + IntToStr(static_cast<std::int64_t>(all)) +
                         " weights of the network; the others keep the initial values of the rebuilt network");
   return true;

@@ -17,8 +17,17 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // A modal message box with the given text (and caption, "" for the program's own).
+  // A modal message box with the given text (and caption, "" for the program's own). A message that a
+  // command shows before its work began is its refusal: the command boundary then puts back what the
+  // command changed (state/kept_state.h). A message that tells something and lets the command go on is a
+  // note (ShowNote).
   virtual void ShowMessage(const std::string& text, const std::string& caption = "") = 0;
+  void ShowNote(const std::string& text, const std::string& caption = "") {
+    ++notes_;
+    ShowMessage(text, caption);
+  }
+  // The messages shown so far that were not notes.
+  std::uint64_t RefusalsShown() const { return messages_ - notes_; }
   // A modal question; returns the button the user chose.
   virtual Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) = 0;
   // Runs an open or save dialog; true and dlg.FileName set to the chosen path when the user chose a file.
@@ -46,6 +55,8 @@ class Platform {
   // painted (its time so far, say); empty for nothing. The command sets it and takes it back
   // (training/live_status.h).
   void SetPassHook(std::function<void()> hook) { passHook_ = std::move(hook); }
+  // Every implementation's ShowMessage counts the message it shows.
+  void CountMessage() { ++messages_; }
   bool HasPassHook() const { return static_cast<bool>(passHook_); }
   // The command boundary's notice that a command has ended, also by an error: the input that came after
   // the pump's last pass is dropped as well, and the close requests held during the run are answered.
@@ -83,6 +94,7 @@ class Platform {
  private:
   std::int64_t pulseWork_ = 0;
   std::function<void()> passHook_;
+  std::uint64_t messages_ = 0, notes_ = 0;
   bool inPassHook_ = false;
 };
 

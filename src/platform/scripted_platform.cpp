@@ -6,6 +6,7 @@
 namespace wl {
 
 void ScriptedPlatform::ShowMessage(const std::string& text, const std::string& caption) {
+  CountMessage();
   Messages.push_back({text, caption});
 }
 

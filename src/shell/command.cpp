@@ -58,11 +58,17 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
   // Everything the command may change, put back when it is refused before its work began.
   std::unique_ptr<KeptState> before;
   std::string message;
+  const std::uint64_t refusals = wb.Plat.RefusalsShown();
   try {
     before = std::make_unique<KeptState>(wb);
     wb.WorkBegun = false;
     ClearUpperVectorState();
     command();
+    // A command that showed its refusal (a message that is not a note) before its work began and then
+    // ended is refused as well: what it changed on its way goes back.
+    const bool refused = !wb.WorkBegun && wb.Plat.RefusalsShown() != refusals;
+    wb.WorkBegun = false;
+    if (refused) before->Restore(wb);
     return true;
   } catch (const WlError& e) {
     message = e.what();

@@ -191,7 +191,7 @@ void ReadHiddenPerClass(Workbench& wb) {
     if (!TryStrToInt(text, f))
       throw FileError("File " + path + ", line " + IntToStr(lineNo) + ": " + QuotedText(text) + " is not a feature number");
     if (f < 0 || f >= wb.NumOfFeatures) {
-      wb.Plat.ShowMessage("Wrong feature number");
+      wb.Plat.ShowNote("Wrong feature number");
       break;
     }
     wb.FeatureAvailable[static_cast<std::size_t>(f)] = 1;

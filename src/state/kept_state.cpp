@@ -147,7 +147,7 @@ struct AnalysisKeep {
   int SamplerThreads = 0;
   std::string MethodTag;
   RunWMFields WMFieldsForRun;
-  std::string ResultsDir, ProgressStage, ProgressStep, ProgressSubStep;
+  std::string ResultsDir;
 
   template <class From, class To>
   static void Copy(const From& f, To& t) {
@@ -168,9 +168,6 @@ struct AnalysisKeep {
     t.MethodTag = f.MethodTag;
     t.WMFieldsForRun = f.WMFieldsForRun;
     t.ResultsDir = f.ResultsDir;
-    t.ProgressStage = f.ProgressStage;
-    t.ProgressStep = f.ProgressStep;
-    t.ProgressSubStep = f.ProgressSubStep;
   }
 };
 
@@ -244,7 +241,8 @@ KeptState::KeptState(Workbench& wb) : parts_(std::make_unique<Parts>()) {
   p.GraphData = wb.GraphDataWindows;
   p.Viewer = wb.Przegladaj;
   for (Form* w : KeptWindows(wb)) {
-    p.Captions.emplace_back(w, w->Caption());
+    // The stay-on-top window's caption is the progress trace: it shows how far the refused command got.
+    if (w != &wb.OnTopForm) p.Captions.emplace_back(w, w->Caption());
     for (Control* c : w->Controls()) p.Controls.push_back(KeepControl(*c));
   }
 }

@@ -115,6 +115,32 @@ TEST_F(CommandBoundaryTest, KeepingSharesTheVectorsAndAChangeInPlaceLeavesTheKep
   EXPECT_EQ(wb->Data[0][0], first + 1.0);
 }
 
+// Most refusals are a message and a return: a command that showed a message (not a note) before its work
+// began is refused as well; a note lets the command go on and keeps what it did.
+TEST_F(CommandBoundaryTest, AMessageBeforeTheWorkIsARefusalAndANoteIsNot) {
+  const std::string before = Picture();
+  EXPECT_TRUE(RunCommand(*wb, [&] {
+    ReadDataFile(*wb, PathOf("DATA/xor.dat"));
+    wb->Form1.HiddenEditT2.SetText("8");
+    wb->Plat.ShowMessage("Hidden L2 must be ...");
+  }));
+  EXPECT_EQ(Picture(), before);
+
+  EXPECT_TRUE(RunCommand(*wb, [&] {
+    ReadDataFile(*wb, PathOf("DATA/xor.dat"));
+    wb->Plat.ShowNote("Weights file w.txt set 3 of the 9 weights of the network");
+  }));
+  EXPECT_EQ(wb->NumOfVectors, 4);
+
+  // A message after the work began (a run's own end) keeps the run.
+  EXPECT_TRUE(RunCommand(*wb, [&] {
+    ReadDataFile(*wb, PathOf("DATA/iris.dat"));
+    StartRunStatus(*wb);
+    wb->Plat.ShowMessage("Error:  ||V||=0");
+  }));
+  EXPECT_EQ(wb->NumOfVectors, 150);
+}
+
 TEST_F(CommandBoundaryTest, AnOutOfMemoryBeforeTheWorkIsARefusalToo) {
   const std::string before = Picture();
   EXPECT_FALSE(RunCommand(*wb, [&] {
