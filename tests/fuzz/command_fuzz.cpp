@@ -347,11 +347,24 @@ const char* const kRunNotes[] = {
     "Zero variance of feature",              // a note of the data set's reading, which goes on
     // the representation hook's note at the epoch of "IR" or pruning: the run goes on as it is
     "This training method cannot follow a change of the training set during its run",
+    "No feature type! ",   // the data set's reading goes on with the features as continuous
+    "Wrong feature number",  // a line of the discretization file left out; the SMLP run goes on
+    "Trajectory Warning ",   // a point of the trajectory left out of its picture; the drawing goes on
+    "Error: w_wX=0",         // the same, for the surface frames
+    "Some missing data in config.txt. Using defaults.",  // the Matlab import goes on with the defaults
+    "modW1*modW2<=0",        // a cosine left out of the comparison, which goes on
+};
+// ... and notes known by their middle: a weights file that loaded, telling how.
+const char* const kRunNotesContaining[] = {
+    ": it has been loaded into a sigmoid network of the current structure",
+    " weights of the network; the others keep the initial values of the rebuilt network",
 };
 
 bool RunNote(const std::string& message) {
   for (const char* n : kRunNotes)
     if (message.rfind(n, 0) == 0) return true;
+  for (const char* n : kRunNotesContaining)
+    if (message.find(n) != std::string::npos) return true;
   return false;
 }
 
