@@ -1,6 +1,5 @@
 # "New Training" with a committee refused because the committee's test set (the training file's name with
-# "t") does not exist: the chosen set (xor) stays in place under the iris network, and the fold number is
-# left at 0.
+# "t") does not exist: the fold number (CVFoldNo) is left at 0 instead of -1.
 start
 answer open DATA/iris.dat
 click Simple1

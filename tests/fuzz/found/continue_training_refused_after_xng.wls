@@ -1,5 +1,5 @@
-# "Continue training" after "XNG" refused because the network does not fit the structure: the slope read
-# before the refusal stays.
+# "Continue training" after "XNG" refused because the network does not fit the structure: the slope
+# (Slope) read before the refusal stays.
 copy ../../data/fuzz/fz_tiny.dat DATA/
 start
 answer open DATA/fz_tiny.dat

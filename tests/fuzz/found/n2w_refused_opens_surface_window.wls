@@ -1,5 +1,5 @@
-# "N -> W" refused when fewer than two weights changed in training: the error-surface window is opened,
-# its caption and its error fields are written before the refusal.
+# "N -> W" refused when fewer than two weights changed in training: the error-surface window is left
+# marked as made (ESFormExists).
 copy ../../data/fuzz/fz_disc.dat DATA/
 start
 answer open DATA/fz_disc.dat

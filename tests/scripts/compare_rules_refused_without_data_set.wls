@@ -1,5 +1,4 @@
-# "Compare Rules" refused before any data set (its dialog cancelled): the parameters read before the
-# refusal stay.
+# "Compare Rules" refused before any data set (its dialog cancelled) leaves the parameters as they were.
 start
 remember
 answer open cancel

@@ -1,5 +1,5 @@
-# "Create Network" refused by the reading of its parameters ("max weight" 0.01): the layer count and the
-# parameters read before the refusal stay.
+# "Create Network" refused by the reading of its parameters ("max weight" 0.01) leaves the layer count and
+# the parameters as they were.
 start
 answer open DATA/xor.dat
 set MaxWeightEdit "0.01"

@@ -1,5 +1,5 @@
-# "SMLP Crossvalidation" of the Open menu refused for its folds, over an iris network: xor stays in place
-# under the iris network.
+# "SMLP Crossvalidation" of the Open menu refused for its folds, over an iris network, leaves iris in place
+# under its network.
 start
 answer open DATA/iris.dat
 click Simple1

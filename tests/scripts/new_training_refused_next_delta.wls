@@ -1,5 +1,5 @@
-# "New Training" refused for "next delta" (DH 1 of 0.01): the layer count and the parameters read before the
-# refusal stay.
+# "New Training" refused for "next delta" (DH 1 of 0.01) leaves the layer count and the parameters as they
+# were.
 start
 set SMDH1Edit "0.01"
 remember

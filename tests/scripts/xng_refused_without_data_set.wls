@@ -1,4 +1,4 @@
-# "XNG" refused before any data set: the layer count and the parameters read before the refusal stay.
+# "XNG" refused before any data set leaves the layer count and the parameters as they were.
 start
 remember
 click XNG1

@@ -1,5 +1,5 @@
 # A command refused by the reading of its parameters ("Lines in Plot" of the error-surface window empty,
-# read by "Backpropagation"): the reading has set the layer count and the parameters before it refused.
+# read by "Backpropagation") leaves the layer count and the parameters as they were.
 start
 set NG3D.LGEdit ""
 remember

@@ -1,4 +1,4 @@
-# "N of M" refused before any data set: the parameters read before the refusal stay.
+# "N of M" refused before any data set leaves the parameters as they were.
 start
 remember
 click NofM1

@@ -1,5 +1,5 @@
-# "MLP Crossvalidation" of the Open menu refused for its folds (10 folds of the 4 vectors of xor): the
-# chosen set stays in place, with its name and results prefix.
+# "MLP Crossvalidation" of the Open menu refused for its folds (10 folds of the 4 vectors of xor) leaves
+# no data set in place.
 start
 remember
 answer open DATA/xor.dat

@@ -1,5 +1,5 @@
-# "SSA" refused by the reading of its parameters ("max weight" 0.01) after its data-set dialog: xor stays in
-# place.
+# "SSA" refused by the reading of its parameters ("max weight" 0.01) after its data-set dialog leaves no
+# data set in place.
 start
 set MaxWeightEdit "0.01"
 remember

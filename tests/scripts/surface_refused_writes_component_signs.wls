@@ -1,5 +1,5 @@
-# "SVD + Plot" refused for "to WM" (9 of a 3-epoch run): the surface window's sign fields c1 and c2 are
-# written before the refusal.
+# "SVD + Plot" refused for "to WM" (9 of a 3-epoch run) leaves the surface window's sign fields c1 and c2
+# as they were.
 start
 set EpochEditT2 "3"
 answer open DATA/iris.dat

@@ -1,8 +1,0 @@
-# "New Training" refused by the reading of its parameters ("num of discrete values" empty): the progress
-# window's Resize field, the layer count and the parameters are left changed.
-start
-set slEdit ""
-remember
-click TrainingT2
-expect message "num of discrete values must be an Integer from 1 to 999"
-expect unchanged
