@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "analysis/canvas.h"
 #include "analysis/signal_plots.h"
@@ -11,6 +12,7 @@
 #include "model/read_parameters.h"
 #include "model/weights_file.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -246,8 +248,8 @@ bool VdwScales(Workbench& wb, const Geometry& g, std::span<const double> V, std:
     wb.Plat.ShowMessage("Error: max_Dist_min=0");
     return false;
   }
-  const double cV = StrToFloat(Trim(wb.Form1.coef_V2Edit.Text()));
-  const double cD = StrToFloat(Trim(wb.Form1.coef_d2Edit.Text()));
+  const double cV = FieldFloat(wb.Form1.coef_V2Edit);
+  const double cD = FieldFloat(wb.Form1.coef_d2Edit);
   sx = (g.C - g.M) / (cV * maxV);
   sy = (g.C - g.M) / (cD * maxD);
   return true;
@@ -348,6 +350,27 @@ std::vector<WMRow> ReadWMRows(const std::string& file, std::size_t weights, int 
   return rows;
 }
 
+namespace {
+
+// What a weight-matrix file holds: one row of the network's weights per epoch.
+std::string WMFileForm(std::size_t weights) {
+  return "Choose a weight matrix of this network (one row of its " + IntToStr(static_cast<std::int64_t>(weights)) +
+         " weights per epoch, as a training writes to PCA).";
+}
+
+// The refusal of a scan whose epoch is not in the file (rows are counted, not kept).
+[[noreturn]] void NoRowOfEpoch(const std::string& file, std::int64_t epoch) {
+  const std::int64_t rows = CountFileLines(file, std::max<std::int64_t>(epoch, 0) + 1);
+  const std::string holds = rows == 0   ? "it holds no row"
+                            : rows == 1 ? "it holds the row of epoch 0 only"
+                                        : "it holds the rows of epochs 0 to " + IntToStr(rows - 1);
+  throw FileError("Weight matrix file " + file + " has no row of epoch " + IntToStr(epoch) + ": " + holds +
+                  ". Set \"WMD epoch 1\" to an epoch before the file's last, or choose another file. " +
+                  "Nothing was written.");
+}
+
+}  // namespace
+
 void WriteWMErrors(Workbench& wb, const std::vector<WMRow>& rows, int a, int b) {
   const bool lm = a == 1 && b == 1;
   // An exchange file: an error before its end leaves the file before.
@@ -381,7 +404,12 @@ void WMErrorCheck(Workbench& wb) {
   dlg.InitialDir = wb.Path("PCA");
   if (!wb.Plat.Execute(dlg)) return;
   // Every row read and checked against the network before any weight changes.
-  const std::vector<WMRow> rows = ReadWMRows(dlg.FileName, static_cast<std::size_t>(wb.NumOfWeights), -1);
+  const auto weights = static_cast<std::size_t>(wb.NumOfWeights);
+  const std::vector<WMRow> rows = ReadWMRows(dlg.FileName, weights, -1);
+  // A file without a row has no error to list: the list of the run before stays.
+  if (rows.empty())
+    throw FileError("Weight matrix file " + dlg.FileName + " holds no row of weights. " + WMFileForm(weights) +
+                    " Nothing was written.");
   InitNG(wb, 1);
   WriteWMErrors(wb, rows, 1, 1);
 }
@@ -390,7 +418,7 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
   TForm1& f = wb.Form1;
   if (!NetworkReady(wb)) return;
   if (!CheckNumber(wb, f.MarkerSizeEdit, "Marker Size", false, 0.1, 10)) return;
-  wb.PointSize = std::max(1, StrToInt(Trim(f.PSEdit.Text())));
+  wb.PointSize = std::max(1, FieldInt(f.PSEdit));
   const Geometry g = GeometryOf(wb.PointSize);
   std::string path;
   if (mode == 1) {
@@ -403,10 +431,17 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
     if (!FileExists(path)) return;
   }
   HourglassGuard hourglass(wb.Plat);
-  const int e = StrToInt(Trim(f.VdwEdit1.Text()));
+  const int e = FieldInt(f.VdwEdit1);
   // The two rows the scan reads, checked against the network before any weight changes.
   const auto weights = static_cast<std::size_t>(wb.NumOfWeights);
-  const std::vector<WMRow> from = ReadWMRows(path, weights, e), to = ReadWMRows(path, weights, e + 1);
+  // Both epochs must be in the file; a scan of weights the file does not give would write its files
+  // for the weights as they stand.
+  if (e < 0) NoRowOfEpoch(path, e);
+  const std::vector<WMRow> from = ReadWMRows(path, weights, e);
+  if (from.empty()) NoRowOfEpoch(path, e);
+  const std::vector<WMRow> to =
+      e < std::numeric_limits<int>::max() ? ReadWMRows(path, weights, e + 1) : std::vector<WMRow>();
+  if (to.empty()) NoRowOfEpoch(path, static_cast<std::int64_t>(e) + 1);
   InitNG(wb, 1);
   // The direction tables of this network, whatever "V contra dW" says.
   const WeightShape shape = NGShape(wb);

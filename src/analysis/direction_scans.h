@@ -12,10 +12,12 @@ namespace wl {
 
 struct Workbench;
 
-// "WM Error".
+// "WM Error". A file without a row is refused (FileError naming it) before "PCA/LM_weights.txt" is written.
 void WMErrorCheck(Workbench& wb);
 // mode 1 "WM Distance" (every weight, a file chosen in the dialog), mode 2 "WMD" (the weights of one
-// neuron, the weight matrix of the last training in "PCA").
+// neuron, the weight matrix of the last training in "PCA"). Epochs e ("WMD epoch 1") and e + 1 must be
+// rows of the file: else FileError names the file and the epoch, before any file is written or any weight
+// changes.
 void WMDirectionAnalysis(Workbench& wb, int mode);
 
 // A row of a weight-matrix file: its 0-based line and the network's weights in the file's order.

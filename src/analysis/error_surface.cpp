@@ -21,6 +21,7 @@
 #include "model/settings_file.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -70,7 +71,7 @@ bool InsideBottomFace(const SurfaceBox& b, int dx, int dy) {
 
 namespace {
 
-int PointSizeOf(const Workbench& wb) { return StrToInt(Trim(wb.Form1.PSEdit.Text())); }
+int PointSizeOf(const Workbench& wb) { return FieldInt(wb.Form1.PSEdit); }
 
 std::int64_t SurfacePen(const Workbench& wb) {
   const int i = wb.NG3D.ColorBox1.ItemIndex();
@@ -109,7 +110,7 @@ void WhiteOutline(Canvas& c) {
 // The vertical factor F = (1 / vr) * H / (outputs * NumOfVectors); false after CheckNumber's message.
 bool VerticalFactor(Workbench& wb, double& F) {
   if (!CheckNumber(wb, wb.Form1.L66Edit, "vertical range", false, 1, 24)) return false;
-  const double vr = StrToFloat(Trim(wb.Form1.L66Edit.Text()));
+  const double vr = FieldFloat(wb.Form1.L66Edit);
   F = (1.0 / vr) * wb.NG3D.Box.Height / (static_cast<double>(wb.Layers.back()) * wb.NumOfVectors);
   return true;
 }
@@ -377,7 +378,7 @@ void ComputeErrorSurfacePCA(Workbench& wb) {
     return;
   }
   w.SurfaceDrawn = false;
-  const int e0 = StrToInt(Trim(wb.Form1.ESFixedEdit.Text()));
+  const int e0 = FieldInt(wb.Form1.ESFixedEdit);
   const std::size_t n = static_cast<std::size_t>(std::max(wb.NumOfWeights, 0));
   wb.CentreWeights.assign(n, 0.0);
   if (e0 >= 0) {
@@ -577,14 +578,14 @@ struct PlotParameters {
 bool ReadLinesAndRange(Workbench& wb, Edit& lg, Edit& range, PlotParameters& p) {
   SetSubStep(wb, "6");
   if (!CheckNumber(wb, lg, "Lines in Plot", true, 0, 99)) return false;
-  p.Lines = StrToInt(Trim(lg.Text()));
+  p.Lines = FieldInt(lg);
   if (p.Lines == 1) {
     wb.Plat.ShowMessage("Lines in Plot: 1 line gives no surface; choose 0 (trajectory only) or 2 to 99");
     return false;
   }
   SetSubStep(wb, "7");
   if (!CheckNumber(wb, range, "C1 range", false, 0.001, 99999)) return false;
-  p.Range = StrToInt(Trim(range.Text()));
+  p.Range = FieldInt(range);
   return true;
 }
 
@@ -747,7 +748,7 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
     p.C1 = f.c1box.ItemIndex();
     p.C2 = f.c2box.ItemIndex();
   }
-  const int e0 = StrToInt(Trim(f.ESFixedEdit.Text()));
+  const int e0 = FieldInt(f.ESFixedEdit);
   if (e0 > wb.NumOfEpochs) {
     wb.Plat.ShowMessage("ES fixed at epoch " + IntToStr(e0) + " is beyond the last epoch " + IntToStr(wb.NumOfEpochs));
     return false;
@@ -854,11 +855,11 @@ void PlotErrorSurfacePCAV(Workbench& wb) {
   CopyPlotComponents(wb);
   PrepareErrorSurfaceForm(wb);
   if (wb.Form1.PMBox.Checked()) {
-    DrawSurfaceFrame(wb, StrToInt(Trim(wb.Form1.ESFixedEdit.Text())), 0);
+    DrawSurfaceFrame(wb, FieldInt(wb.Form1.ESFixedEdit), 0);
     return;
   }
   ComputeErrorSurfacePCA(wb);
-  FillComparisonSurface(wb, StrToInt(Trim(wb.Form1.ESFixedEdit.Text())));
+  FillComparisonSurface(wb, FieldInt(wb.Form1.ESFixedEdit));
   wb.SurfaceKind = 1;
   SetSubStep(wb, "32");
 }
@@ -1024,7 +1025,7 @@ void ErrorSurfaceEpsButton(Workbench& wb) {
 }
 
 void FindPCAMinimum(Workbench& wb) {
-  const int N = StrToInt(Trim(wb.Form1.PCAminEdit.Text()));
+  const int N = FieldInt(wb.Form1.PCAminEdit);
   const int bound = std::min(6, wb.NumOfWeights);
   if (N < 1 || N > bound) {
     wb.Plat.ShowMessage("PCs for minimum: " + IntToStr(N) + " is not between 1 and " + IntToStr(bound));

@@ -11,6 +11,7 @@
 #include "model/plane_sampler.h"
 #include "model/read_parameters.h"
 #include "state/analysis_shapes.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "state/workbench.h"
@@ -67,7 +68,7 @@ void FillLocalPCASegment(Workbench& wb, int k) {
 
 void DrawLocalPCASurface(Workbench& wb, int) {
   TNG3D& w = wb.NG3D;
-  const int z = StrToInt(Trim(wb.Form1.ESFixedEdit.Text()));
+  const int z = FieldInt(wb.Form1.ESFixedEdit);
   const std::size_t n = static_cast<std::size_t>(std::max(wb.NumOfWeights, 0));
   if (z > wb.NumOfEpochs || (z >= 0 && static_cast<std::size_t>(z) >= wb.WeightHistory.Rows())) {
     wb.Plat.ShowMessage("ES fixed at epoch " + IntToStr(z) + " is beyond the last epoch " + IntToStr(wb.NumOfEpochs));
@@ -86,7 +87,7 @@ void DrawLocalPCASurface(Workbench& wb, int) {
   c.SetPenWidth(wb.PointSize);
   if (!CheckNumber(wb, wb.Form1.L66Edit, "vertical range", false, 1, 24)) return;
   const SurfaceBox& b = w.Box;
-  const double vr = StrToFloat(Trim(wb.Form1.L66Edit.Text()));
+  const double vr = FieldFloat(wb.Form1.L66Edit);
   const double V = b.Height * (1 / vr) /
                    (static_cast<double>(wb.Layers[static_cast<std::size_t>(wb.NumOfLayers - 1)]) * wb.NumOfVectors);
   const int half = RoundInt(b.Height / 2.0), halfL = RoundInt(wb.PlotLines / 2.0);

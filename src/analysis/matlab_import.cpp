@@ -15,6 +15,7 @@
 #include "model/read_parameters.h"
 #include "model/results_prefix.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -269,7 +270,10 @@ void ImportWMFromMatlab(Workbench& wb) {
         wb.DataFileName = dataFile;
       } else if (!OpenDataFile(wb, 0)) {
         restore();
-        wb.Plat.ShowMessage("Error Reading Data File " + dataFile);
+        // The name comes from config.txt, whatever its length: quoted short, with the file it came from.
+        wb.Plat.ShowMessage("Error Reading Data File " +
+                            QuotedText(std::filesystem::path(dataFile).filename().string()) + " in " +
+                            wb.Path("DATA") + ", the data set named in " + configPath);
         return;
       }
     } catch (...) {
@@ -381,9 +385,9 @@ void ImportWMFromMatlab(Workbench& wb) {
   if (wb.NumOfLayers > 3) ShowTransferFunction(wb.MatlabTF[2], f.HL3TF, f.SlopeHidL3Edit, f.sscaleHidL3Edit, f.NSEHidL3Edit);
 
   Trace(wb, 9);
-  wb.WMFrom = StrToInt(Trim(f.fromEdit.Text()));
-  wb.WMTo = StrToInt(Trim(f.WMepEdit.Text()));
-  wb.WMEvery = StrToInt(Trim(f.everyWMEdit.Text()));
+  wb.WMFrom = FieldInt(f.fromEdit);
+  wb.WMTo = FieldInt(f.WMepEdit);
+  wb.WMEvery = FieldInt(f.everyWMEdit);
   if (wb.WMTo > E || wb.WMTo < 0) {
     SetEdit(f.WMepEdit, IntToStr(E));
     wb.WMTo = E;

@@ -7,6 +7,7 @@
 #include "analysis/ngf_pictures.h"
 #include "analysis/picture_saving.h"
 #include "state/workbench.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 
@@ -18,7 +19,7 @@ namespace {
 int PointsToPixels(int points) { return RoundInt(points * 4.0 / 3.0); }
 
 int PointSizeOf(const Workbench& wb) {
-  const int k = StrToInt(Trim(wb.Form1.PSEdit.Text()));
+  const int k = FieldInt(wb.Form1.PSEdit);
   return k < 1 ? 1 : k;
 }
 

@@ -14,6 +14,7 @@
 #include "model/read_parameters.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -389,7 +390,7 @@ void ResizeTrainingProgressPlot(Workbench& wb) {
   TGTP& g = wb.GTP;
   ProgressPlotState& P = g.Plot;
   TForm1& f = wb.Form1;
-  const int k = StrToInt(Trim(f.PSEdit.Text()));
+  const int k = FieldInt(f.PSEdit);
   // The stretch shown can reach no further than the run and its records.
   const int last = std::min<std::int64_t>(wb.NumOfEpochs, static_cast<std::int64_t>(wb.WNormHistory.size()) - 1);
   if (last < 1) {
@@ -397,7 +398,7 @@ void ResizeTrainingProgressPlot(Workbench& wb) {
     return;
   }
   if (!CheckNumber(wb, g.ResizeEdit, "Resize", true, 1, last)) return;
-  const int E = RoundInt(StrToFloat(g.ResizeEdit.Text()));
+  const int E = RoundInt(FieldFloat(g.ResizeEdit));
 
   // The largest norm of the shown stretch reaches the top line.
   double maxNorm = 0.0;
@@ -486,7 +487,7 @@ void CompareErrors(Workbench& wb, const SurfaceReference& surface) {
   const std::pair<double, double> ref =
       r >= 0 ? surface.FramePositions[static_cast<std::size_t>(r)] : std::pair<double, double>{0.0, 0.0};
   int shift = 0;
-  if (f.WCEdit.Text() == "0.870") shift = Px((StrToFloat(f.MutEdit.Text()) - 1.0) * P.PixelsPerEpoch);
+  if (f.WCEdit.Text() == "0.870") shift = Px((FieldFloat(f.MutEdit) - 1.0) * P.PixelsPerEpoch);
 
   // The trained weights, put back afterwards.
   std::vector<double> trained;

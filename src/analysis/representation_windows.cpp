@@ -4,6 +4,7 @@
 
 #include "analysis/picture_saving.h"
 #include "analysis/signal_plots.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "state/workbench.h"
 
@@ -72,7 +73,7 @@ void ShowRepresentations(Workbench& wb) {
   wb.ORF.SE.SetVisible(true);
   wb.ORF.ASB.SetVisible(true);
   wb.ORF.Label1.SetVisible(true);
-  const int epoch = StrToInt(Trim(wb.Form1.IREdit.Text()));
+  const int epoch = FieldInt(wb.Form1.IREdit);
   if (wb.ORF.SE.Value() != epoch) {
     wb.ORF.SE.SetValue(epoch);
     // The selector's steps draw its epoch or say that nothing is recorded: either is said once.

@@ -7,6 +7,7 @@
 #include "analysis/canvas.h"
 #include "model/read_parameters.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/platform.h"
 #include "platform/rounding.h"
@@ -27,7 +28,7 @@ int WindowSlot(const TRepresentationForm& f) {
 SignalPlotOptions ReadSignalPlotOptions(const Workbench& wb) {
   const TForm1& f = wb.Form1;
   SignalPlotOptions o;
-  o.P = StrToInt(Trim(f.PSEdit.Text()));
+  o.P = FieldInt(f.PSEdit);
   if (o.P < 1) o.P = 1;
   o.Style = f.RshapeBox.Checked()   ? MarkerStyle::Shape
             : f.RcolorBox.Checked() ? MarkerStyle::Color
@@ -168,7 +169,7 @@ bool ShowSignalPlots(Workbench& wb, int epoch) {
   wb.OutputPlotMode = 0;
   TForm1& f = wb.Form1;
   if (!CheckNumber(wb, f.MarkerSizeEdit, "Marker Size", false, 0.1, 10)) return false;
-  const double m = StrToFloat(Trim(f.MarkerSizeEdit.Text()));
+  const double m = FieldFloat(f.MarkerSizeEdit);
   const SignalPlotOptions o = ReadSignalPlotOptions(wb);
   wb.MarkerScale = m;
   wb.MarkerU1 = RoundInt(o.P * m);

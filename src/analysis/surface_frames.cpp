@@ -16,6 +16,7 @@
 #include "model/read_parameters.h"
 #include "state/analysis_shapes.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -29,7 +30,7 @@ void SubStep(Workbench& wb, const char* s) {
   UpdateProgressTrace(wb);
 }
 
-int PSEditValue(const Workbench& wb) { return StrToInt(Trim(wb.Form1.PSEdit.Text())); }
+int PSEditValue(const Workbench& wb) { return FieldInt(wb.Form1.PSEdit); }
 
 double Component(const Workbench& wb, const std::vector<std::vector<double>>& m, int k, std::size_t i) {
   if (k < 0 || static_cast<std::size_t>(k) >= m.size() || i >= m[static_cast<std::size_t>(k)].size()) return 0.0;
@@ -192,7 +193,7 @@ void DrawSurfaceGrid(Workbench& wb, int e) {
   c.SetPenWidth(P);
   const SurfaceBox& b = w.Box;
   const double H = b.Height, Hf = H / 2, range = wb.ThreeDscale;
-  const double vr = StrToFloat(Trim(wb.Form1.L66Edit.Text()));
+  const double vr = FieldFloat(wb.Form1.L66Edit);
   const double VF = H / (vr * static_cast<double>(wb.Layers.back()) * wb.NumOfVectors);
   const int halfH = RoundInt(H / 2), halfL = RoundInt(wb.PlotLines / 2.0), S = wb.ESGridStep;
   const double dc = range / halfH, dl = range / halfL;
@@ -337,7 +338,7 @@ void SurfaceFrameButton(Workbench& wb, char button) {
     wb.Plat.ShowMessage(AgainMessage("Surface frame"));
     return;
   }
-  const int e = StrToInt(Trim(w.ReDrawEdit.Text()));
+  const int e = FieldInt(w.ReDrawEdit);
   if (button == '=' && -1 <= e && e <= N) DrawSurfaceFrame(wb, e, 1);
   if (button == '>' && -2 < e && e < N) DrawSurfaceFrame(wb, e + 1, 1);
   if (button == '<' && -1 < e && e <= N) DrawSurfaceFrame(wb, e - 1, 1);

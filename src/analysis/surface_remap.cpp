@@ -14,6 +14,7 @@
 #include "model/read_parameters.h"
 #include "state/analysis_shapes.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "state/workbench.h"
@@ -31,7 +32,7 @@ std::vector<double> Row(const std::vector<std::vector<double>>& m, int i, std::s
 // The centre of the plane: the weights of "ES fixed at epoch", or the zero point for a negative epoch.
 // False (after a message) for an epoch the training did not record.
 bool CentreOfPlane(Workbench& wb) {
-  const int z = StrToInt(Trim(wb.Form1.ESFixedEdit.Text()));
+  const int z = FieldInt(wb.Form1.ESFixedEdit);
   const std::size_t n = static_cast<std::size_t>(std::max(wb.NumOfWeights, 0));
   wb.CentreWeights.assign(n, 0.0);
   if (z < 0) return true;
@@ -123,7 +124,7 @@ void PrepareSurfaceModification(Workbench& wb) {
   HourglassGuard hourglass(wb.Plat);
   if (!CentreOfPlane(wb)) return;
   if (!CheckNumber(wb, wb.Form1.L66Edit, "vertical range", false, 1, 24)) return;
-  const double vr = StrToFloat(Trim(wb.Form1.L66Edit.Text()));
+  const double vr = FieldFloat(wb.Form1.L66Edit);
   const double f = wb.NG3D.Box.Height * (1 / vr) /
                    (static_cast<double>(wb.Layers[static_cast<std::size_t>(wb.NumOfLayers - 1)]) * wb.NumOfVectors);
   wb.PixelStep = wb.LineStep = wb.ThreeDscale / kPreparedHalf;
@@ -180,7 +181,7 @@ void ModifySurfacePlot(Workbench& wb) {
     wb.Plat.ShowMessage(PrepareFirstMessage);
     return;
   }
-  const int ps = std::max(1, StrToInt(Trim(wb.Form1.PSEdit.Text())));
+  const int ps = std::max(1, FieldInt(wb.Form1.PSEdit));
   if (!PointSizeMakesPicture(wb, ps)) return;
   wb.PointSize = ps;
   HourglassGuard hourglass(wb.Plat);
@@ -198,8 +199,8 @@ void ModifySurfacePlot(Workbench& wb) {
   const std::string er = Trim(w.erEdit.Text());
   const double T =
       er.empty() ? 80.0 : b.Height * StrToFloat(er) / (static_cast<double>(wb.NumOfVectors) * wb.NumOfClasses);
-  const double fi = StrToFloat(Trim(wb.Form1.fiEdit.Text()));
-  const double hv = StrToFloat(Trim(wb.Form1.VertEdit.Text()));
+  const double fi = FieldFloat(wb.Form1.fiEdit);
+  const double hv = FieldFloat(wb.Form1.VertEdit);
 
   wb.ModifiedGrid.resize(static_cast<std::size_t>(kModified) * kModified, 0.0f);
   auto prepared = [&](int xs, int ys) {

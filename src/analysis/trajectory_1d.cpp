@@ -12,6 +12,7 @@
 #include "model/error_functions.h"
 #include "state/analysis_shapes.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "training/prepare_run.h"
@@ -40,7 +41,7 @@ std::string TrajectoryAxisNote(int epochs, int axisEnd, int component) {
 
 void DrawTrajectory1D(Workbench& wb) {
   TEForm& w = wb.EForm;
-  wb.PointSize = StrToInt(Trim(wb.Form1.PSEdit.Text()));
+  wb.PointSize = FieldInt(wb.Form1.PSEdit);
   const int ps = wb.PointSize;
   const int c = std::max(0, w.c1box.ItemIndex());
   const int E = std::max(0, wb.NumOfEpochs);
@@ -106,7 +107,7 @@ void DrawTrajectory1D(Workbench& wb) {
 void ShowTrajectory1D(Workbench& wb) {
   if (!wb.ESDone) return;
   if (!ComponentsFitFor(wb, "TR 1D")) return;
-  if (!PointSizeMakesPicture(wb, StrToInt(Trim(wb.Form1.PSEdit.Text())))) return;
+  if (!PointSizeMakesPicture(wb, FieldInt(wb.Form1.PSEdit))) return;
   wb.EForm.Shown = true;
   wb.Plat.ShowWindow("EForm");
   DrawTrajectory1D(wb);

@@ -10,6 +10,7 @@
 #include "analysis/trajectory_points.h"
 #include "state/analysis_shapes.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "platform/paths.h"
@@ -163,7 +164,7 @@ void ShowTrajectory2D(Workbench& wb) {
   if (!wb.ESDone) return;
   TLT2& w = wb.LT2;
   if (!ComponentsFitFor(wb, "TR 2D")) return;
-  const int ps = StrToInt(Trim(wb.Form1.PSEdit.Text()));
+  const int ps = FieldInt(wb.Form1.PSEdit);
   if (!PointSizeMakesPicture(wb, ps)) return;
   w.Ready = false;
   wb.PointSize = ps;

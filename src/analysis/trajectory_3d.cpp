@@ -11,6 +11,7 @@
 #include "analysis/trajectory_points.h"
 #include "state/analysis_shapes.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 
@@ -163,7 +164,7 @@ void ShowTrajectory3D(Workbench& wb) {
   if (!wb.ESDone) return;
   TLT3& w = wb.LT3;
   if (!ComponentsFitFor(wb, "TR 3D")) return;
-  const int ps = StrToInt(Trim(wb.Form1.PSEdit.Text()));
+  const int ps = FieldInt(wb.Form1.PSEdit);
   if (!PointSizeMakesPicture(wb, ps)) return;
   wb.PointSize = ps;
   if (w.FullScreen) Pictures(w).FullPicture = NewPicture(wb, w.PlotWidth, w.PlotHeight);

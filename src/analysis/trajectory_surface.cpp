@@ -13,6 +13,7 @@
 #include "model/plane_sampler.h"
 #include "model/read_parameters.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -27,7 +28,7 @@ QPointF SurfacePointF(const SurfaceBox& b, double a, double c, double v) {
 
 bool TrajectoryVerticalFactor(Workbench& wb, double& vf) {
   if (!CheckNumber(wb, wb.Form1.L66Edit, "vertical range", false, 1, 24)) return false;
-  const double vr = StrToFloat(Trim(wb.Form1.L66Edit.Text()));
+  const double vr = FieldFloat(wb.Form1.L66Edit);
   vf = wb.NG3D.Box.Height / (vr * static_cast<double>(wb.Layers.back()) * wb.NumOfVectors);
   return true;
 }
@@ -220,7 +221,7 @@ bool RunRecorded(const Workbench& wb) {
 
 void DrawTrajectory(Workbench& wb) {
   TNG3D& w = wb.NG3D;
-  const int P = StrToInt(Trim(wb.Form1.PSEdit.Text()));
+  const int P = FieldInt(wb.Form1.PSEdit);
   w.SurfaceDrawn = false;
   const int C1 = w.c1box.ItemIndex(), C2 = w.c2box.ItemIndex();
   if (C1 > 1 || C2 > 1 || !RunRecorded(wb) || Pictures(w).SurfaceBitmap.isNull()) return;
@@ -251,13 +252,13 @@ void DrawTrajectory(Workbench& wb) {
 
 void DrawTrajectoryPart1(Workbench& wb) {
   Canvas c(Pictures(wb.NG3D).SurfaceBitmap);
-  c.SetPenWidth(StrToInt(Trim(wb.Form1.PSEdit.Text())));
+  c.SetPenWidth(FieldInt(wb.Form1.PSEdit));
   OnlinePath(wb, c);
 }
 
 void DrawTrajectoryPart2(Workbench& wb) {
   Canvas c(Pictures(wb.NG3D).SurfaceBitmap);
-  c.SetPenWidth(StrToInt(Trim(wb.Form1.PSEdit.Text())));
+  c.SetPenWidth(FieldInt(wb.Form1.PSEdit));
   DetailedPath(wb, c);
 }
 

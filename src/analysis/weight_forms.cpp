@@ -7,6 +7,7 @@
 #include "analysis/picture_saving.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -48,7 +49,7 @@ int WeightFormOfCaption(const std::string& caption) {
 
 namespace {
 
-int PointSizeOf(const Workbench& wb) { return StrToInt(Trim(wb.Form1.PSEdit.Text())); }
+int PointSizeOf(const Workbench& wb) { return FieldInt(wb.Form1.PSEdit); }
 
 void RequireNetwork(const Workbench& wb) {
   if (wb.Net.size() < 2 || wb.Layers.size() != wb.Net.size())

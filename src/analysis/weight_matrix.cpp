@@ -9,6 +9,7 @@
 #include "model/read_parameters.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -81,7 +82,7 @@ bool SelectAnyEpochs(Workbench& wb, std::vector<bool>& selected) {
   const int last = wb.NumOfEpochs;
   const std::string list = Trim(wb.Form1.anyWMEdit.Text());
   if (const auto bad = AnyWMListFault(list, last)) {
-    if (bad->Conversion) StrToInt(bad->Unconverted);  // the system's conversion message
+    if (bad->Conversion) FieldTextToInt(bad->Unconverted, wb.Form1.anyWMEdit.Caption());  // the conversion message
     Trace(wb, bad->Step);
     wb.Plat.ShowMessage("incorrect any WM: " + bad->Token);
     return false;
@@ -157,13 +158,13 @@ bool BuildWMForMatlab(Workbench& wb) {
   std::vector<bool> selected(static_cast<std::size_t>(std::max(0, wb.NumOfEpochs) + 1), false);
   Trace(wb, "44");
   if (!CheckNumber(wb, f.fromEdit, "from WM", true, 0, wb.NumOfEpochs - 1)) return false;
-  wb.WMFrom = StrToInt(f.fromEdit.Text());
+  wb.WMFrom = FieldInt(f.fromEdit);
   Trace(wb, "45");
   if (!CheckNumber(wb, f.WMepEdit, "to WM", true, wb.WMFrom, wb.NumOfEpochs)) return false;
-  wb.WMTo = StrToInt(f.WMepEdit.Text());
+  wb.WMTo = FieldInt(f.WMepEdit);
   Trace(wb, "46");
   if (!CheckNumber(wb, f.everyWMEdit, "every WM", true, 0, wb.NumOfEpochs)) return false;
-  wb.WMEvery = StrToInt(f.everyWMEdit.Text());
+  wb.WMEvery = FieldInt(f.everyWMEdit);
   if (wb.WMEvery > 0)
     for (int e = wb.WMFrom; e <= wb.WMTo; ++e)
       if ((e - wb.WMFrom) % wb.WMEvery == 0) selected[static_cast<std::size_t>(e)] = true;
@@ -172,12 +173,10 @@ bool BuildWMForMatlab(Workbench& wb) {
   Trace(wb, "47");
   if (!SelectAnyEpochs(wb, selected)) return false;
 
-  // 6. The matrix at its final size.
-  Trace(wb, "50");
-  const int rows = static_cast<int>(std::count(selected.begin(), selected.end(), true));
-  Trace(wb, "54");
-  wb.WMRows = rows;
-  wb.WeightMatrix.assign(static_cast<std::size_t>(N), std::vector<double>(static_cast<std::size_t>(rows), 0.0));
+  // A network whose training is not recorded is refused before the matrix of the last build is replaced.
+  if (!matlab && (RecordedWeightColumns(wb, shape).size() != static_cast<std::size_t>(N) ||
+                  wb.WeightHistory.Rows() < static_cast<std::size_t>(std::max(0, wb.NumOfEpochs) + 1)))
+    throw WlError("No training of this network has been recorded. Train the network first.");
 
   // 7. The Matlab file's columns and lines.
   if (matlab) {
@@ -206,6 +205,14 @@ bool BuildWMForMatlab(Workbench& wb) {
       return false;
     }
   }
+
+  // 6. The matrix at its final size, once the Matlab file has been checked (7. above), so that a refused
+  // build leaves the matrix of the last one.
+  Trace(wb, "50");
+  const int rows = static_cast<int>(std::count(selected.begin(), selected.end(), true));
+  Trace(wb, "54");
+  wb.WMRows = rows;
+  wb.WeightMatrix.assign(static_cast<std::size_t>(N), std::vector<double>(static_cast<std::size_t>(rows), 0.0));
 
   // 8. The values.
   Trace(wb, "60");

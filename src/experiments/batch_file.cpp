@@ -8,6 +8,7 @@
 #include "experiments/result_report.h"
 #include "model/create_network.h"
 #include "model/data_file.h"
+#include "model/read_parameters.h"
 #include "model/results_prefix.h"
 #include "model/run_status.h"
 #include "model/settings_file.h"
@@ -175,15 +176,32 @@ class BatchRunner {
       case Key::Slope:
       case Key::HidBias:
       case Key::OutBias:
-      case Key::VCoef:
+      case Key::VCoef: {
         b.Number = Real(b.Value);
+        // The task writes the number into its field, and its training reads the field: a value that
+        // reading would refuse is refused here, before any task has run.
+        std::string why;
+        if (!ParameterFieldAccepts(wb_.Form1, FieldOf(key), FloatToStr(b.Number), &why))
+          Fail(why + ", not " + ShownText(b.Value));
         break;
+      }
       case Key::DataSet:
       case Key::TrainingMethod:
       case Key::End:
         break;
     }
     return b;
+  }
+
+  // The main-window field a number key writes.
+  const Control& FieldOf(Key key) const {
+    const TForm1& f = wb_.Form1;
+    switch (key) {
+      case Key::Slope: return f.SlopeEdit;
+      case Key::HidBias: return f.HidBEdit;
+      case Key::OutBias: return f.OutBEdit;
+      default: return f.VCEdit;
+    }
   }
 
   void Apply(const BatchLine& b) {

@@ -12,6 +12,7 @@
 #include "model/read_parameters.h"
 #include "model/settings_file.h"
 #include "state/workbench.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "training/prepare_run.h"
@@ -73,7 +74,7 @@ void TrainCommittee(Workbench& wb) {
   if (!OpenDataFile(wb, 0)) return;
   const std::string trainingFile = wb.DataFileName;
   const std::string testFile = trainingFile + "t";
-  const int members = StrToInt(wb.Form1.CommEdit.Text());
+  const int members = FieldInt(wb.Form1.CommEdit);
   if (members < 1) {
     wb.Plat.ShowMessage("The committee size (Committee) must be at least 1.");
     return;

@@ -18,6 +18,7 @@
 #include "state/workbench.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "platform/text_file.h"
@@ -88,9 +89,9 @@ std::string LowerTrimmed(const std::string& s) {
 
 // The number of folds the main window asks for on N vectors; 0 when it asks for none.
 int FoldCount(const TForm1& f, int n) {
-  if (f.CVButton.Checked()) return StrToInt(Trim(f.CVEdit.Text()));
+  if (f.CVButton.Checked()) return FieldInt(f.CVEdit);
   if (!f.LxoButton.Checked()) return 0;
-  const double x = StrToFloat(f.LxoEdit.Text());
+  const double x = FieldFloat(f.LxoEdit);
   if (!(x > 0.0)) return 0;
   const double k = std::nearbyint(n / x);
   return k > INT_MAX ? INT_MAX : RoundInt(k);
@@ -99,7 +100,7 @@ int FoldCount(const TForm1& f, int n) {
 // What an experiment needs, checked before any file is written: the message that refuses it, or "".
 std::string ExperimentRefusal(const TForm1& f, int runs, int folds, int members, int n) {
   if (runs < 1) return "The number of crossvalidation runs (CV runs) must be at least 1.";
-  if (f.LxoButton.Checked() && !f.CVButton.Checked() && !(StrToFloat(f.LxoEdit.Text()) > 0.0))
+  if (f.LxoButton.Checked() && !f.CVButton.Checked() && !(FieldFloat(f.LxoEdit) > 0.0))
     return "The number of vectors left out per fold (Left out) must be above 0.";
   if (members < 1) return "The committee size (Committee) must be at least 1.";
   if (n < 4) return "Crossvalidation needs at least 4 vectors; the data set has " + IntToStr(n) + ".";
@@ -338,7 +339,7 @@ bool OneCVRun(Workbench& wb, std::uint8_t method) {
   const int n = wb.NumOfVectors;
   const int k = FoldCount(f, n);
   if (k < 2 || k > 0.5 * n) return false;
-  const int members = StrToInt(f.CommEdit.Text());
+  const int members = FieldInt(f.CommEdit);
   if (members < 1) return false;
 
   ResultsFileGuard closeOnError(wb);
@@ -420,7 +421,7 @@ bool OneCVRun(Workbench& wb, std::uint8_t method) {
   cvFile.Line();
   cvFile.Line("TRAINING= " + Fixed5(trainingSum / k) + "      TEST= " + Fixed5(testSum / k));
   cvFile.Close();
-  const bool oneRun = StrToInt(Trim(f.NumCVEdit.Text())) == 1;
+  const bool oneRun = FieldInt(f.NumCVEdit) == 1;
   if (oneRun) ShowInNotepad(wb, "notepad.exe " + cvFile.Path());
   if (members > 1) comm.Close();
   if (singleClass) {
@@ -444,9 +445,9 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
 
   TForm1& f = wb.Form1;
   const int n = wb.NumOfVectors;
-  const int runs = StrToInt(Trim(f.NumCVEdit.Text()));
+  const int runs = FieldInt(f.NumCVEdit);
   const int folds = FoldCount(f, n);
-  const int members = StrToInt(f.CommEdit.Text());
+  const int members = FieldInt(f.CommEdit);
   std::string problem = ExperimentRefusal(f, runs, folds, members, n);
   // The step networks record no committee votes.
   if (problem.empty() && members > 1 && MethodRow(method)->Step)

@@ -4,6 +4,7 @@
 
 #include "model/create_network.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "state/training_parts.h"
 #include "state/workbench.h"
@@ -20,7 +21,7 @@ int InputsOf(const TFeature& f) { return f.Kind == 'c' ? 1 : std::max(0, f.NValu
 }  // namespace
 
 PruneResult PruneInputs(Workbench& wb, int epoch) {
-  const double T = StrToFloat(Trim(wb.Form1.DWTREdit.Text()));
+  const double T = FieldFloat(wb.Form1.DWTREdit);
   if (wb.Net.size() < 2 || wb.Layers.size() < 2)
     throw WlError("The network has no layer above its inputs: no input can be pruned");
   const int inputs = wb.Layers[0];

@@ -8,6 +8,7 @@
 #include "model/forward_pass.h"
 #include "model/run_status.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "state/training_parts.h"
@@ -119,8 +120,8 @@ void TrainingEpochHook(Workbench& wb, int epoch) {
   }
 
   TForm1& f = wb.Form1;
-  const bool group = epoch == StrToInt(Trim(f.IREdit.Text()));
-  const bool prune = epoch == StrToInt(Trim(f.PrunEdit.Text()));
+  const bool group = epoch == FieldInt(f.IREdit);
+  const bool prune = epoch == FieldInt(f.PrunEdit);
   if ((group || prune) && !mayChangeSet) {
     wb.Plat.ShowNote(
         "This training method cannot follow a change of the training set during its run: the training set is "
@@ -134,8 +135,8 @@ void TrainingEpochHook(Workbench& wb, int epoch) {
 
 bool GroupBySignals(Workbench& wb, int epoch) {
   TForm1& f = wb.Form1;
-  const double hidThr = StrToFloat(Trim(f.HidThrEdit.Text()));
-  const double outThr = StrToFloat(Trim(f.OutThrEdit.Text()));
+  const double hidThr = FieldFloat(f.HidThrEdit);
+  const double outThr = FieldFloat(f.OutThrEdit);
   if (wb.Net.size() != 3 || wb.Layers.size() != 3 || wb.Layers[2] != wb.NumOfClasses || wb.NumOfClasses < 1) {
     wb.Plat.ShowMessage(kGroupingNeedsClassOutputs);
     return false;

@@ -6,6 +6,7 @@
 
 #include "model/read_parameters.h"
 #include "state/workbench.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 
@@ -79,11 +80,11 @@ int BuildNetworkFromParameters(Workbench& wb, std::uint8_t scheme) {
   for (int i = 1; i <= 19; ++i) paramText[i] = "  ";
   paramText[5] = "number of hidden neurons per input " + form.HiddenEditT2.Text();
 
-  const int hidden = StrToInt(form.HiddenEditT2.Text());
+  const int hidden = FieldInt(form.HiddenEditT2);
   std::vector<int> layers(numLayers, 0);
   layers[0] = InputLayerSize(wb.Features);
   layers[1] = hidden;
-  if (numLayers == 4) layers[2] = StrToInt(form.Hid3EditT2.Text());
+  if (numLayers == 4) layers[2] = FieldInt(form.Hid3EditT2);
   layers[numLayers - 1] = wb.NumOfClasses - (form.DefClassBox.Checked() ? 1 : 0);
 
   std::array<int, 4> layerInputs{};
@@ -158,8 +159,8 @@ int BuildNetworkFromParameters(Workbench& wb, std::uint8_t scheme) {
   if (form.ZHWBox.Checked())
     for (TNeuron& n : net[1]) std::fill(n.Weights.begin(), n.Weights.end(), 0.0);
 
-  if (StrToFloat(form.IntegerWEdit.Text()) > 0.0) {
-    const double pmw = StrToFloat(form.pmwEdit.Text());
+  if (FieldFloat(form.IntegerWEdit) > 0.0) {
+    const double pmw = FieldFloat(form.pmwEdit);
     for (TNeuron& n : net[1]) n.Weights[layerInputs[0]] = pmw * 0.5;
     if (numLayers == 3)
       for (TNeuron& n : net[2]) std::fill(n.Weights.begin(), n.Weights.end(), 1.0);

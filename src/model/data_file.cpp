@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <new>
 
 #include "model/class_weights.h"
 #include "model/results_prefix.h"
@@ -375,8 +376,7 @@ class DataFileReader {
 };
 
 // Reads the file into a new data set that carries over what a read keeps of the current one.
-DataSetState LoadDataSet(Workbench& wb, const std::string& fileName, bool& normalised) {
-  wb.Plat.ProcessEvents();
+DataSetState ReadNewDataSet(Workbench& wb, const std::string& fileName, bool& normalised) {
   const ReadOptions opt{wb.Form1.FApproxBox.Checked(), wb.TestingMode, wb.Form1.NormCheck.Checked()};
   DataSetState ds;
   ds.DataFileName = wb.DataFileName;
@@ -388,6 +388,18 @@ DataSetState LoadDataSet(Workbench& wb, const std::string& fileName, bool& norma
   normalised = DataFileReader(fileName, opt, wb.Plat).Read(ds);
   ds.Normalised = opt.Normalize;  // a test file takes the training file's normalisation
   return ds;
+}
+
+// The same; a set too large for the memory is refused naming its file, the half-read set given back
+// before the message is made and the data set in memory kept.
+DataSetState LoadDataSet(Workbench& wb, const std::string& fileName, bool& normalised) {
+  wb.Plat.ProcessEvents();
+  try {
+    return ReadNewDataSet(wb, fileName, normalised);
+  } catch (const std::bad_alloc&) {
+    throw FileError("Out of memory reading data file " + fileName +
+                    ": the data set is too large for the memory; the data set before is kept");
+  }
 }
 
 void InstallDataSet(Workbench& wb, DataSetState&& ds, const std::string& fileName, bool normalised) {

@@ -26,7 +26,8 @@ bool OpenDataFile(Workbench& wb, std::uint8_t which = 0);
 // Reads a data-set file into the data set: a new data set is built and replaces the current one only
 // when the whole file was read; then ParamText[0] (and ParamText[9] when normalised), the caption of
 // Label18 and ResultsFileName are written. On any fault of the file it throws FileError, naming the file
-// and the line, and the current data set, its labels and its name stay as they were.
+// and the line, and the current data set, its labels and its name stay as they were; so it does, naming
+// the file, when the set is too large for the memory.
 // Reads FApproxBox (function approximation), NormCheck (normalisation) and TestingMode.
 void ReadDataFile(Workbench& wb, const std::string& fileName);
 

@@ -18,4 +18,9 @@ inline double VectorShare(double count, int of) {
   return count / of;
 }
 
+// A staircase function of no steps has no values: refused, saying which field gives the steps.
+[[noreturn]] inline void ThrowNoStairs() {
+  throw FloatError("Invalid floating point operation: a staircase of 0 steps; set \"Steps\" to 1 or more");
+}
+
 }  // namespace wl

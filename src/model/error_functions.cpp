@@ -372,7 +372,7 @@ double StaircaseError(Workbench& wb, const EvalOptions& eval) {
   ClearVectorState();
   RequireEvaluable(wb, NetLayout::Standard, EvalNeeds{}, eval);
   const int k = wb.NumOfStep;
-  if (k == 0) throw FloatError("Invalid floating point operation: a staircase of 0 steps");
+  if (k == 0) ThrowNoStairs();
   const std::vector<int>& L = wb.Layers;
   const int nl = static_cast<int>(L.size());
   double* buf = PrepareEvalSignals(wb, L[0]);

@@ -1,5 +1,6 @@
 #include "model/eval_options.h"
 
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "state/workbench.h"
 
@@ -10,7 +11,10 @@ namespace {
 OptionNumber ReadNumber(const Edit& e) {
   OptionNumber n;
   n.Valid = TryStrToFloat(e.Text(), n.Value);
-  if (!n.Valid) n.Text = e.Text();
+  if (!n.Valid) {
+    n.Text = e.Text();
+    n.Field = e.Caption();
+  }
   return n;
 }
 
@@ -47,6 +51,6 @@ const EvalOptions& HeldEvalOptions(Workbench& wb) {
   return wb.HeldEval;
 }
 
-double NumberOf(const OptionNumber& n) { return n.Valid ? n.Value : StrToFloat(n.Text); }
+double NumberOf(const OptionNumber& n) { return n.Valid ? n.Value : FieldTextToFloat(n.Text, n.Field); }
 
 }  // namespace wl

@@ -95,7 +95,7 @@ double LayerTransfer(const TTransferFunction& tf, double net, double theta, cons
     case 7: {  // staircase (-1;1)
       const double a = (theta - net) * tf.TFSlope;
       if (a > kExpGuard) return -1.0;
-      if (stairs.K == 0) throw FloatError("Invalid floating point operation: a staircase of 0 steps");
+      if (stairs.K == 0) ThrowNoStairs();
       return static_cast<double>(Round(stairs.K * TanhRatio(a))) / stairs.K;
     }
     default:
@@ -145,7 +145,7 @@ PerLayerSetup Prepare(Workbench& wb, int onlyVector, const EvalOptions& o) {
   for (int l = 1; l < s.nl && !smlp; ++l) {
     const std::uint8_t kind = wb.LayerTF[l - 1].TFKind;
     if (kind < 1 || kind > 7) throw WlError("Unknown transfer function " + IntToStr(kind));
-    if (kind == 7 && s.stairs.K == 0) throw FloatError("Invalid floating point operation: a staircase of 0 steps");
+    if (kind == 7 && s.stairs.K == 0) ThrowNoStairs();
     if (kind == 6) {
       EnsureStairTable(wb);
       s.stairs.Table = &wb.StairTable;

@@ -76,7 +76,7 @@ const std::array<CheckRow, 47> kChecks{{
     /* 37 */ {&TForm1::sscaleEdit, "stretch", N, 1, 99, Store::Real, &P::Stretch},
     /* 38 */ {&TForm1::NSEdit, "Num of Steps", I, 0, 9999, Store::Int, nullptr, &P::NumOfStep},
     /* 39 */ {&TForm1::MomentumEdit, "momentum", N, 0, 99, Store::Real, &P::Momentum},
-    /* 40 */ {&TForm1::fromHEdit, "form H", I, -9999, 0, Store::Real, &P::fromH},
+    /* 40 */ {&TForm1::fromHEdit, "from H", I, -9999, 0, Store::Real, &P::fromH},
     /* 41 */ {&TForm1::toHEdit, "to H", I, 0, 99999, Store::Real, &P::toH},
     /* 42 */ {&TForm1::BPLearn, "BP Learning Coef", N, 1E-7, 99, Store::Real, &P::BPLearnRate},
     /* 43 */ {&TForm1::BPmom, "BP Momentum", N, 0, 99, Store::Real, &P::BPMomentum},
@@ -151,9 +151,9 @@ class Reader {
       if (!CheckNumber(wb_.Plat, edit, row.Label, row.IsInteger, row.Min, row.Max)) return false;
       switch (row.How) {
         case Store::None: break;
-        case Store::Real: wb_.*row.Real = StrToFloat(edit.Text()); break;
-        case Store::Int: wb_.*row.Int = StrToInt(edit.Text()); break;
-        case Store::IntAsReal: wb_.*row.Real = static_cast<double>(StrToInt(edit.Text())); break;
+        case Store::Real: wb_.*row.Real = FieldFloat(edit); break;
+        case Store::Int: wb_.*row.Int = FieldInt(edit); break;
+        case Store::IntAsReal: wb_.*row.Real = static_cast<double>(FieldInt(edit)); break;
       }
     }
     return true;
@@ -169,11 +169,11 @@ class Reader {
       return false;
     }
     if (!CheckNumber(wb_.Plat, slope, "slope", false, 0, 9999)) return false;
-    tf.TFSlope = StrToFloat(slope.Text());
+    tf.TFSlope = FieldFloat(slope);
     if (!CheckNumber(wb_.Plat, stretch, "stretch", false, 1, 999)) return false;
-    tf.TFStretch = StrToFloat(stretch.Text());
+    tf.TFStretch = FieldFloat(stretch);
     if (!CheckNumber(wb_.Plat, steps, "steps", true, 0, 99999)) return false;
-    tf.TFSteps = StrToInt(steps.Text());
+    tf.TFSteps = FieldInt(steps);
     return true;
   }
   bool FillFromOutput(TTransferFunction& tf) { return FillTF(tf, f_.OutTF, f_.SlopeEdit, f_.sscaleEdit, f_.NSEdit); }
@@ -218,11 +218,11 @@ class Reader {
     if (classes <= 0) return;
     auto& h = wb_.HidPerOut;
     if (static_cast<int>(h.size()) < classes) h.resize(static_cast<std::size_t>(classes), 0);
-    const int rest = StrToInt(f_.HidPerOut5Edit.Text());
+    const int rest = FieldInt(f_.HidPerOut5Edit);
     for (int i = 0; i < classes; ++i) h[static_cast<std::size_t>(i)] = rest;
     ComboBox* const boxes[] = {&f_.HidPerOutEdit,  &f_.HidPerOut1Edit, &f_.HidPerOut2Edit,
                                &f_.HidPerOut3Edit, &f_.HidPerOut4Edit, &f_.HidPerOut5Edit};
-    for (int i = 0; i < 6 && i < classes; ++i) h[static_cast<std::size_t>(i)] = StrToInt(boxes[i]->Text());
+    for (int i = 0; i < 6 && i < classes; ++i) h[static_cast<std::size_t>(i)] = FieldInt(*boxes[i]);
   }
 
   // True when a value is invalid.
@@ -233,17 +233,17 @@ class Reader {
     // One neuron may be singled out (by index) for the crossvalidation; the others are -1.
     wb_.NeuronSelect.assign(1024, -1);
     if (!CheckNumber(wb_.Plat, f_.CVSSEdit, "Selected neuron", true, 0, 1023)) return true;
-    const std::int32_t k = StrToInt(f_.CVSSEdit.Text());
+    const std::int32_t k = FieldInt(f_.CVSSEdit);
     wb_.NeuronSelect[static_cast<std::size_t>(k)] = k;
 
     if (!Checks(1, 3)) return true;
 
     wb_.NumOfLayers = 2;
     if (!Checks(4, 4)) return true;
-    const std::int32_t hiddenL2 = StrToInt(f_.HiddenEditT2.Text());
+    const std::int32_t hiddenL2 = FieldInt(f_.HiddenEditT2);
     if (hiddenL2 > 0) wb_.NumOfLayers = 3;
     if (!Checks(5, 5)) return true;
-    if (StrToInt(f_.Hid3EditT2.Text()) > 0) {
+    if (FieldInt(f_.Hid3EditT2) > 0) {
       wb_.NumOfLayers = 4;
       if (hiddenL2 == 0) {
         wb_.Plat.ShowMessage(
@@ -259,7 +259,7 @@ class Reader {
 
     if (!Checks(6, 6)) return true;
     wb_.ParamText[13] = "WorthChanging = " + f_.WCEdit.Text();
-    wb_.SMLPOutWeights[1] = StrToFloat(f_.Out2WEdit.Text());
+    wb_.SMLPOutWeights[1] = FieldFloat(f_.Out2WEdit);
     if (!Checks(7, 7)) return true;
     wb_.ParamText[17] = "V exponent = " + f_.VexpEdit.Text();
     if (!Checks(8, 23)) return true;
@@ -290,7 +290,7 @@ class Reader {
     // The "any WM" list of the run's weight-matrix export, checked before the run changes anything.
     const bool fullWMRun = mode_ == 1 || wb_.WMFieldsForRun.Pending;
     if (const auto bad = AnyWMListFaultForRun(f_, Trim(f_.anyWMEdit.Text()), wb_.NumOfEpochs, fullWMRun)) {
-      if (bad->Conversion) StrToInt(bad->Unconverted);  // throws the conversion message the export would show
+      if (bad->Conversion) FieldTextToInt(bad->Unconverted, f_.anyWMEdit.Caption());  // the export's conversion message
       wb_.Plat.ShowMessage("incorrect any WM: " + bad->Token);
       f_.anyWMEdit.SetFocus();
       return true;
@@ -298,12 +298,12 @@ class Reader {
     wb_.ParamText[14] = "Error function Exponent = " + f_.ExpEdit.Text();
 
     HiddenPerClass();
-    wb_.HidBias = StrToFloat(f_.HidBEdit.Text());
-    wb_.OutBias = StrToFloat(f_.OutBEdit.Text());
+    wb_.HidBias = FieldFloat(f_.HidBEdit);
+    wb_.OutBias = FieldFloat(f_.OutBEdit);
 
     if (!Checks(36, 45)) return true;
     if (!Checks(46, 46)) return true;
-    wb_.ErrorAxisRange = StrToFloat(f_.ErrrBox.Text());
+    wb_.ErrorAxisRange = FieldFloat(f_.ErrrBox);
     wb_.OnlineBP = !f_.BatchBP.Checked();
     if (!Checks(47, 47)) return true;
     wb_.WeightedError = f_.WEBox.Checked();
@@ -312,7 +312,7 @@ class Reader {
     wb_.ParamText[8] = "Delta = Delta/2 every " + IntToStr(Round(wb_.DeltaDecay)) + " epochs";
 
     if (f_.SigmBox.Checked())
-      wb_.SigmoidLimit = StrToInt64(f_.Alsig2.Text()) * std::int64_t{1000000};
+      wb_.SigmoidLimit = FieldInt64(f_.Alsig2) * std::int64_t{1000000};
     else
       wb_.SigmoidLimit = 3223372036854775808LL;
 
@@ -386,7 +386,7 @@ ParametersCheck CheckParameters(const Workbench& wb, const PlannedFields& planne
     return false;
   };
   auto converts = [&](const Control& c, const std::string& own, ReadAs as) {
-    out.Message = FirstUnreadable({{text(c, own), as}});
+    out.Message = FirstUnreadable({{text(c, own), as, c.Caption()}});
     out.Conversion = !out.Message.empty();
     return !out.Conversion;
   };
@@ -437,7 +437,7 @@ ParametersCheck CheckParameters(const Workbench& wb, const PlannedFields& planne
   if (const auto bad = AnyWMListFaultForRun(f, Trim(text(f.anyWMEdit, f.anyWMEdit.Text())), epochs,
                                             wb.WMFieldsForRun.Pending)) {
     if (bad->Conversion) {
-      out.Message = FirstUnreadable({{bad->Unconverted, ReadAs::Int}});
+      out.Message = FirstUnreadable({{bad->Unconverted, ReadAs::Int, f.anyWMEdit.Caption()}});
       out.Conversion = true;
     } else {
       out.Message = "incorrect any WM: " + bad->Token;

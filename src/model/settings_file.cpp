@@ -300,20 +300,6 @@ void SetChecked(Control& c, bool on) {
   throw std::logic_error("flag key on a control without a check: " + c.Name());
 }
 
-// An item key acts only on a line whose value is an integer, so that the short key of the same box's
-// text ("step=" against "StepEdit=") never feeds it a word. An index outside the list selects nothing and
-// clears the text.
-void ApplyItem(ComboBox& box, std::string_view line, bool textKept) {
-  std::int32_t index = 0;
-  if (!TryStrToInt(Trim(ValueAfterEquals(line)), index)) return;
-  // -1 is what the writer gives a text that is none of the items; the box's text line has set it.
-  if (index == -1 && textKept) return;
-  if (index < 0 || index >= static_cast<int>(box.Items().size()))
-    box.SetText("", ChangeSource::Program);
-  else
-    box.SetItemIndex(index, ChangeSource::Program);
-}
-
 // What the reading of one settings file keeps besides the controls: the file, the line being read, the
 // fields that hold a number at start (they take only numbers), and the lines not used.
 struct SettingsReading {
@@ -329,6 +315,22 @@ struct SettingsReading {
     Skipped += Path + ", line " + IntToStr(LineNo) + ": " + why;
   }
 };
+
+// An item key acts only on a line whose value is an integer, so that the short key of the same box's
+// text ("step=" against "StepEdit=") never feeds it a word. An index outside the list is not used: the
+// box keeps its item (a box with no item would refuse every run), and the entry is told at start.
+void ApplyItem(SettingsReading& r, const SettingsKey& key, ComboBox& box, std::string_view line, bool textKept) {
+  const std::string value = ValueAfterEquals(line);
+  std::int32_t index = 0;
+  if (!TryStrToInt(Trim(value), index)) return;
+  // -1 is what the writer gives a text that is none of the items; the box's text line has set it.
+  if (index == -1 && textKept) return;
+  const int items = static_cast<int>(box.Items().size());
+  if (index >= 0 && index < items) return box.SetItemIndex(index, ChangeSource::Program);
+  if (!r.RefusedOnLine.insert(&box).second) return;
+  r.Skip(std::string(key.Word) + QuotedText(value) + " was not used (the list \"" + box.Caption() +
+         "\" has the items 0 to " + IntToStr(items - 1) + "); the field keeps " + QuotedText(box.Text()));
+}
 
 // A value the field could not use: a field that holds a number takes only a number, and only one that
 // the parameter reading would accept. Says why in `why`.
@@ -412,7 +414,7 @@ bool HasTextKey(Workbench& wb, const SettingsKey& key) {
 void ApplyFirst(Workbench& wb, SettingsReading& r, const SettingsKey& key, std::string_view line) {
   switch (key.Kind) {
     case K::Value: return ApplyValue(wb, r, key, line);
-    case K::Item: return ApplyItem(ListOf(key.Target(wb.Form1)), line, HasTextKey(wb, key));
+    case K::Item: return ApplyItem(r, key, ListOf(key.Target(wb.Form1)), line, HasTextKey(wb, key));
     case K::Pair:
     case K::RadioPair:
     case K::Flag: return SetChecked(key.Target(wb.Form1), true);

@@ -8,13 +8,49 @@
 
 namespace wl {
 
+std::string InField(std::string_view message, std::string_view field) {
+  std::string m(message);
+  if (!field.empty()) ((m += " in \"") += field) += '"';
+  return m;
+}
+
+namespace {
+
+// The number reader's conversion, its message naming the field.
+template <class Convert>
+auto Named(Convert convert, std::string_view text, std::string_view field) {
+  try {
+    return convert(text);
+  } catch (const ConvertError& e) {
+    throw ConvertError(InField(e.what(), field));
+  }
+}
+
+}  // namespace
+
+double FieldTextToFloat(std::string_view text, std::string_view field) {
+  return Named([](std::string_view t) { return StrToFloat(t); }, text, field);
+}
+
+std::int32_t FieldTextToInt(std::string_view text, std::string_view field) {
+  return Named([](std::string_view t) { return StrToInt(t); }, text, field);
+}
+
+std::int64_t FieldTextToInt64(std::string_view text, std::string_view field) {
+  return Named([](std::string_view t) { return StrToInt64(t); }, text, field);
+}
+
+double FieldFloat(const Control& field) { return FieldTextToFloat(field.ValueText(), field.Caption()); }
+std::int32_t FieldInt(const Control& field) { return FieldTextToInt(field.ValueText(), field.Caption()); }
+std::int64_t FieldInt64(const Control& field) { return FieldTextToInt64(field.ValueText(), field.Caption()); }
+
 std::string FirstUnreadable(const FieldReads& reads) {
   for (const FieldRead& r : reads) {
     try {
       switch (r.As) {
-        case ReadAs::Int: StrToInt(r.Text); break;
-        case ReadAs::Int64: StrToInt64(r.Text); break;
-        case ReadAs::Float: StrToFloat(r.Text); break;
+        case ReadAs::Int: FieldTextToInt(r.Text, r.Field); break;
+        case ReadAs::Int64: FieldTextToInt64(r.Text, r.Field); break;
+        case ReadAs::Float: FieldTextToFloat(r.Text, r.Field); break;
       }
     } catch (const ConvertError& e) {
       return e.what();
@@ -29,8 +65,8 @@ void ReadAllFirst(const FieldReads& reads) {
 
 void AddReads(FieldReads& to, const FieldReads& more) { to.insert(to.end(), more.begin(), more.end()); }
 
-FieldReads SegmentScheduleReads(const std::string (&bounds)[3], const std::string (&factors)[4], ReadAs boundsAs,
-                                int epochs) {
+FieldReads SegmentScheduleReads(const Control* const (&bounds)[3], const Control* const (&factors)[4],
+                                ReadAs boundsAs, int epochs) {
   // The segment of an epoch changes only where it passes a bound: the first and last epochs and those on
   // either side of each bound stand for every epoch of the run.
   std::set<long long> epochsRead;
@@ -39,9 +75,9 @@ FieldReads SegmentScheduleReads(const std::string (&bounds)[3], const std::strin
   };
   add(1);
   add(epochs);
-  for (const std::string& b : bounds) {
+  for (const Control* b : bounds) {
     double x = 0;
-    if (!TryStrToFloat(b, x) || !std::isfinite(x)) continue;
+    if (!TryStrToFloat(b->ValueText(), x) || !std::isfinite(x)) continue;
     add(std::floor(x));
     add(std::floor(x) + 1);
   }
@@ -50,13 +86,14 @@ FieldReads SegmentScheduleReads(const std::string (&bounds)[3], const std::strin
     int segment = 3;
     bool readable = true;
     for (int k = 0; k < 3 && readable; ++k) {
-      reads.push_back({bounds[k], boundsAs});
+      const std::string text = bounds[k]->ValueText();
+      reads.emplace_back(*bounds[k], boundsAs);
       double x = 0;
       if (boundsAs == ReadAs::Float) {
-        readable = TryStrToFloat(bounds[k], x);
+        readable = TryStrToFloat(text, x);
       } else {
         std::int32_t i = 0;
-        readable = TryStrToInt(bounds[k], i);
+        readable = TryStrToInt(text, i);
         x = i;
       }
       if (readable && static_cast<double>(e) <= x) {
@@ -64,7 +101,7 @@ FieldReads SegmentScheduleReads(const std::string (&bounds)[3], const std::strin
         break;
       }
     }
-    if (readable) reads.push_back({factors[segment], ReadAs::Float});
+    if (readable) reads.emplace_back(*factors[segment], ReadAs::Float);
   }
   return reads;
 }

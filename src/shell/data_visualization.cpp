@@ -6,6 +6,7 @@
 #include "analysis/canvas.h"
 #include "analysis/graph_data_pictures.h"
 #include "experiments/discretization.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "shell/command.h"
 
@@ -50,7 +51,7 @@ std::string DataVisualizationRefusal(const TGraphData& g, const std::string& mis
 }
 
 void DataVisualizationStart(Workbench& wb, TGraphData& g) {
-  const int k = StrToInt(wb.Form1.PSEdit.Text());
+  const int k = FieldInt(wb.Form1.PSEdit);
   Pictures(g).DataPlotBitmap = MakePicture(k * TGraphData::W, k * TGraphData::H);
   {
     // The statistics routine shows its stage in the main window's Epoch field, which goes back to the

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "platform/paths.h"
@@ -31,7 +32,7 @@ void ShowFontsForm(Workbench& wb) {
 
 void FontsOK(Workbench& wb) {
   TForm2& f = wb.Form2;
-  const int pct = StrToInt(f.MaskEdit1.Text());
+  const int pct = FieldInt(f.MaskEdit1);
   if (pct <= 0) {
     wb.Plat.ShowMessage(kFontPctZeroMessage);
     return;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "model/read_parameters.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "shell/command.h"
 #include "shell/general_commands.h"
@@ -59,7 +60,7 @@ void OutputTFChanged(Workbench& wb) {
 
 void HiddenL3Leaves(Workbench& wb) {
   TForm1& f = wb.Form1;
-  const bool none = StrToInt(f.Hid3EditT2.Text()) == 0;
+  const bool none = FieldInt(f.Hid3EditT2) == 0;
   f.GroupBox5.SetEnabled(!none);
   f.GroupBox5.SetCaptionColor(none ? GroupBox::clInactiveCaption : GroupBox::clWindowText);
 }
@@ -89,7 +90,7 @@ void ShowHelpContents(Workbench& wb) { wb.Plat.ShowHelp(wb.HelpFile); }
 
 void NewTrainingClick(Workbench& wb, const NewTrainingCallees& callees) {
   TForm1& f = wb.Form1;
-  if (StrToInt(f.CommEdit.Text()) > 1) {
+  if (FieldInt(f.CommEdit) > 1) {
     callees.TrainCommittee(wb);
     return;
   }

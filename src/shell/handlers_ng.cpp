@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "analysis/ng_section.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "shell/command.h"
 #include "training/ng_beam.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The beam replaces the plain run for the methods that have one when "NG Beam Width" is above 1.
 void NGOrBeam(Workbench& wb, std::uint8_t method) {
-  if (StrToInt(Trim(wb.Form1.NGBW.Text())) > 1)
+  if (FieldInt(wb.Form1.NGBW) > 1)
     TrainNGBeam(wb, method);
   else
     NGTrain(wb, method);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -57,7 +58,7 @@ std::vector<double> CutPointShiftPositions(double base, bool fine) {
 void CutPointShiftSearch(Workbench& wb) {
   const std::string path = wb.ProgramDir + "/" + Trim(wb.Form1.DiscrFileEdit.Text()) + ".txt";
   if (!FileExists(path)) return;
-  const int f = StrToInt(Trim(wb.Form1.ShiftEdit1.Text()));
+  const int f = FieldInt(wb.Form1.ShiftEdit1);
   // The expansion writes and closes a report of its own; the search needs its rules file open.
   if (wb.Form1.FExpandBox.Checked()) {
     wb.Plat.ShowMessage("The cut-point shift search trains without \"F. Expansion\": clear it to run the search.");

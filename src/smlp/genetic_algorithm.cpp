@@ -240,9 +240,9 @@ void GANextGeneration(GARun& run) { std::copy(run.Next.begin(), run.Next.end(), 
 std::string GAFieldsRefusal(const TForm1& form) {
   // In the run's order: the population converted and checked, then the mutation rate converted.
   const std::string population = Trim(form.PopEdit.Text());
-  if (std::string m = FirstUnreadable({{population, ReadAs::Int}}); !m.empty()) return m;
+  if (std::string m = FirstUnreadable({{population, ReadAs::Int, form.PopEdit.Caption()}}); !m.empty()) return m;
   if (StrToInt(population) < 1) return "Population must be at least 1";
-  return FirstUnreadable({{Trim(form.MutEdit.Text()), ReadAs::Float}});
+  return FirstUnreadable({{form.MutEdit, ReadAs::Float}});
 }
 
 void RunGeneticAlgorithm(Workbench& wb, std::uint8_t mode) {
@@ -284,12 +284,12 @@ void RunGeneticAlgorithm(Workbench& wb, std::uint8_t mode) {
     if (run.L != wb.HidPerOut[0] * FiveLayerGroupBits(wb))
       throw WlError("The five-layer N-of-M network does not fit the data set. Run \"N of M 5\" again.");
   }
-  run.P = StrToInt(Trim(wb.Form1.PopEdit.Text()));
+  run.P = FieldInt(wb.Form1.PopEdit);
   if (run.P < 1) {
     wb.Plat.ShowMessage("Population must be at least 1");
     return;
   }
-  const int flips = GAMutationCount(StrToFloat(Trim(wb.Form1.MutEdit.Text())), run.P);
+  const int flips = GAMutationCount(FieldFloat(wb.Form1.MutEdit), run.P);
   wb.Rng.Randomize(wb.Plat.MillisecondsOfDay());
   GAInitPopulation(wb, run, mode);
 

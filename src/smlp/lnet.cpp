@@ -8,6 +8,7 @@
 #include "model/error_functions.h"
 #include "model/forward_pass.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "smlp/lunit_net.h"
@@ -263,7 +264,7 @@ double LNetError(Workbench& wb, std::uint8_t /*mode*/) {
 void TrainLNetOneChange(Workbench& wb, std::uint8_t mode) {
   TForm1& form = wb.Form1;
   wb.OptMet = 1;
-  wb.NumOfEpochs = StrToInt(Trim(form.EpochEditT2.Text()));
+  wb.NumOfEpochs = FieldInt(form.EpochEditT2);
   double e = LNetError(wb, mode);
   double bestRate = wb.SuccessRate;
   wb.StopError = wb.StopError * e;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "state/workbench.h"
 #include "training/prepare_run.h"
@@ -74,8 +75,8 @@ void InitLUnitNet(Workbench& wb, std::uint8_t /*mode*/) {
 
   const int l0 = static_cast<int>(wb.LUnitN3.size());
   const int l1 = kLUnitHiddenPerClass * classes;
-  const double hidBias = StrToFloat(Trim(wb.Form1.HidBEdit.Text()));
-  const double outBias = StrToFloat(Trim(wb.Form1.OutBEdit.Text()));
+  const double hidBias = FieldFloat(wb.Form1.HidBEdit);
+  const double outBias = FieldFloat(wb.Form1.OutBEdit);
   wb.NumOfLayers = 3;
   wb.Layers = {l0, l1, classes};
   wb.Net.assign(3, {});

@@ -33,7 +33,7 @@ std::string Rate(double x) { return FixedDisplayText(x, 7, 5); }
 class SearchRun {
  public:
   SearchRun(Workbench& wb, int last) : wb_(wb) {
-    wb.NumOfEpochs = StrToInt(Trim(wb.Form1.EpochEditT2.Text()));
+    wb.NumOfEpochs = FieldInt(wb.Form1.EpochEditT2);
     start_ = MonotonicMs();
     wb.CurrentError = ComputeSMLPError(wb, last);
     bestRate_ = wb.SuccessRate;
@@ -102,7 +102,7 @@ namespace {
 
 // The hidden neuron the trainers work on, of a network of `hidden` hidden neurons, or -1 after a message.
 int ChosenNeuron(Workbench& wb, int hidden) {
-  const int n = StrToInt(Trim(wb.Form1.CurrentNeuronBox.Text()));
+  const int n = FieldInt(wb.Form1.CurrentNeuronBox);
   if (n < 0 || n >= hidden) {
     wb.Plat.ShowMessage("The neuron " + IntToStr(n) + " does not exist: the network has hidden neurons 0 to " +
                         IntToStr(hidden - 1) + ".");
@@ -131,7 +131,7 @@ void CloseAndShowRules(Workbench& wb) {
 
 }  // namespace
 
-FieldReads SMLPBuildFieldReads(const TForm1& form) { return {{form.Out2WEdit.Text(), ReadAs::Int}}; }
+FieldReads SMLPBuildFieldReads(const TForm1& form) { return {{form.Out2WEdit, ReadAs::Int}}; }
 
 void BuildSMLPNetwork(Workbench& wb) {
   TForm1& form = wb.Form1;
@@ -163,7 +163,7 @@ void BuildSMLPNetwork(Workbench& wb) {
       for (int i = 0; i < l0; ++i) n.Weights[static_cast<std::size_t>(i)] = static_cast<double>(1 - wb.Rng.Below(3));
   }
   for (TNeuron& n : wb.Net[1]) n.Weights[static_cast<std::size_t>(l0)] = wb.HidBias;
-  const double out2 = static_cast<double>(StrToInt(Trim(form.Out2WEdit.Text())));
+  const double out2 = static_cast<double>(FieldInt(form.Out2WEdit));
   std::vector<double>& ow = wb.Net[2][0].Weights;
   ow[0] = 1.0;
   for (int h = 1; h < l1; ++h) ow[static_cast<std::size_t>(h)] = out2;
@@ -535,7 +535,7 @@ bool SMLPTraining(Workbench& wb, std::uint8_t mode) {
   }
 
   wb.HiddenPerClass.assign(static_cast<std::size_t>(wb.NumOfClasses), 0);
-  int hidden = StrToInt(Trim(form.HidPerOutEdit.Text()));
+  int hidden = FieldInt(form.HidPerOutEdit);
   if (form.GASMLPButton.Checked()) {
     hidden = 2;
     form.HidPerOutEdit.SetText("2");
@@ -598,7 +598,7 @@ void SMLPContinue(Workbench& wb) {
   StartSingleClassRunStatus(wb);
   wb.CurrentNeuron = neuron;
   wb.Net[1][static_cast<std::size_t>(neuron)].Weights[static_cast<std::size_t>(wb.Layers[0])] =
-      StrToFloat(Trim(form.HidBEdit.Text()));
+      FieldFloat(form.HidBEdit);
   if (form.S1SMLPButton.Checked())
     TrainNeuronS1(wb, neuron);
   else if (form.S2SMLPButton.Checked())

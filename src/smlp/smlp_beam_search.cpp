@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "smlp/lunit_net.h"
@@ -217,7 +218,7 @@ void SortBeamCandidates(std::vector<BeamCandidate>& records, int n) {
 
 void SMLPBeamSearchTrain(Workbench& wb) {
   TForm1& form = wb.Form1;
-  const int epochs = StrToInt(Trim(form.EpochEditT2.Text()));  // a bad text ends the run before any file
+  const int epochs = FieldInt(form.EpochEditT2);  // a bad text ends the run before any file
   wb.BeamWidth = 3;
   const bool random = form.Rinit.Checked();
   BeamRun run(wb, random);

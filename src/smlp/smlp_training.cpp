@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "smlp/lunit_net.h"
@@ -27,7 +28,7 @@ class SearchRun {
   SearchRun(Workbench& wb, int optMet, const char* label, bool perUnitHistory, const std::string& logSuffix)
       : wb_(wb) {
     TForm1& f = wb.Form1;
-    const int epochs = StrToInt(Trim(f.EpochEditT2.Text()));  // before anything changes
+    const int epochs = FieldInt(f.EpochEditT2);  // before anything changes
     wb.OptMet = optMet;
     wb.NumOfEpochs = epochs;
     wb.ParamText[7] = label;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "smlp/single_class.h"
@@ -38,7 +39,7 @@ std::vector<std::vector<double>> BuildFromPerceptron(Workbench& wb) {
   wb.HiddenPerClass.assign(static_cast<std::size_t>(wb.NumOfClasses), 0);
   wb.HiddenPerClass[static_cast<std::size_t>(wb.CurrentClass)] = hidden;
   BuildSMLPNetwork(wb);
-  wb.CurrentNeuron = StrToInt(Trim(wb.Form1.CurrentNeuronBox.Text()));
+  wb.CurrentNeuron = FieldInt(wb.Form1.CurrentNeuronBox);
   return copy;
 }
 
@@ -75,7 +76,7 @@ const char* const kNotPerceptron =
 }  // namespace
 
 FieldReads VSSSMLPFieldReads(const TForm1& form) {
-  FieldReads reads = {{form.pmwEdit.Text(), ReadAs::Float}, {form.CurrentNeuronBox.Text(), ReadAs::Int}};
+  FieldReads reads = {{form.pmwEdit, ReadAs::Float}, {form.CurrentNeuronBox, ReadAs::Int}};
   AddReads(reads, SMLPBuildFieldReads(form));
   return reads;
 }
@@ -125,7 +126,7 @@ double VSSSMLPThreshold(double t, double p) {
 
 bool RunVSSThenSMLP(Workbench& wb) {
   ReadAllFirst(VSSSMLPFieldReads(wb.Form1));
-  const double p = StrToFloat(Trim(wb.Form1.pmwEdit.Text()));
+  const double p = FieldFloat(wb.Form1.pmwEdit);
   TrainOneChange(wb, 2);
   if (const std::string refusal = VSSSMLPRefusal(wb); !refusal.empty()) {
     wb.Plat.ShowMessage(refusal);
@@ -144,7 +145,7 @@ void VSSSMLPResults(Workbench& wb) {
     return;
   }
   ReadAllFirst(VSSSMLPFieldReads(wb.Form1));
-  const double p = StrToFloat(Trim(wb.Form1.pmwEdit.Text()));
+  const double p = FieldFloat(wb.Form1.pmwEdit);
   const auto copy = BuildFromPerceptron(wb);
   wb.SMLPRulesFileName = wb.ResultsPrefix + "_RE.txt";
   const std::size_t slash = wb.SMLPRulesFileName.find_last_of('/');

@@ -11,12 +11,13 @@ namespace wl {
 enum class NetStructure { FunctionApprox, Skip, Standard, Smlp, None };
 
 // A number typed into an edit. A text that is not a number is kept as it is, and only the evaluation that
-// uses the number reports it (the same error the reading would have given), so an unused field with a
-// bad text stops nothing.
+// uses the number reports it (the same error the reading would have given, naming the field), so an
+// unused field with a bad text stops nothing.
 struct OptionNumber {
   double Value = 0.0;
   bool Valid = true;
   std::string Text;
+  std::string Field;  // the field's label, for the message of a text that is no number
 };
 
 struct EvalOptions {

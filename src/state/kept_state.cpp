@@ -100,7 +100,7 @@ bool RestoreControl(const ControlKeep& k) {
 // The members of the experiments' state that describe the set-up (the open report files are not values).
 struct ExperimentKeep {
   std::string ResultsFileName, CVDataFileName, DiscretizedFileName;
-  int ListingDigits = 6;
+  int ListingDigits = 6, CVFoldNo = -1;
   DiscretizationSource DiscrSource = DiscretizationSource::None;
   std::vector<char> DiscrFeatureKinds;
   std::vector<std::vector<double>> DiscrCutPoints;
@@ -116,6 +116,7 @@ struct ExperimentKeep {
     t.CVDataFileName = f.CVDataFileName;
     t.DiscretizedFileName = f.DiscretizedFileName;
     t.ListingDigits = f.ListingDigits;
+    t.CVFoldNo = f.CVFoldNo;
     t.DiscrSource = f.DiscrSource;
     t.DiscrFeatureKinds = f.DiscrFeatureKinds;
     t.DiscrCutPoints = f.DiscrCutPoints;
@@ -192,7 +193,9 @@ void WithWorkingStorageAside(Workbench& wb, F f) {
   const Aside<std::vector<TFeatureGradient>> featureGradient(wb.FeatureGradient);
   const Aside<int> builds(wb.SMLPBuilds);
   // Which windows exist follows the view, not the command.
-  const Aside<bool> ngf(wb.NGFFormExists), gtp(wb.GTPFormExists), es(wb.ESFormExists), viewer(wb.ViewerFormExists);
+  // (The surface window's flag is set by the routine that lays the window out, before it is shown: it is
+  // kept with the rest.)
+  const Aside<bool> ngf(wb.NGFFormExists), gtp(wb.GTPFormExists), viewer(wb.ViewerFormExists);
   const Aside<std::array<bool, 2>> weightForms(wb.WeightFormOpen);
   f();
 }

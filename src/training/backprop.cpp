@@ -205,10 +205,10 @@ double BPRate(double eta0, double decay, int e) {
 
 double BPHiddenFactor(Workbench& wb, int epoch) {
   TForm1& f = wb.Form1;
-  if (StrToInt(f.EEdit1.Text()) >= epoch) return StrToFloat(f.MEdit1.Text());
-  if (StrToInt(f.EEdit2.Text()) >= epoch) return StrToFloat(f.MEdit2.Text());
-  if (StrToInt(f.EEdit3.Text()) >= epoch) return StrToFloat(f.MEdit3.Text());
-  return StrToFloat(f.MEdit4.Text());
+  if (FieldInt(f.EEdit1) >= epoch) return FieldFloat(f.MEdit1);
+  if (FieldInt(f.EEdit2) >= epoch) return FieldFloat(f.MEdit2);
+  if (FieldInt(f.EEdit3) >= epoch) return FieldFloat(f.MEdit3);
+  return FieldFloat(f.MEdit4);
 }
 
 double BPSlopeInRange(double slope) {
@@ -841,8 +841,8 @@ bool TrainBP(Workbench& wb) {
   RequireBPNetwork(wb);
   // The hidden layers' schedule is read at every pass: all of its fields the epochs will read convert
   // before the run changes anything.
-  ReadAllFirst(SegmentScheduleReads({f.EEdit1.Text(), f.EEdit2.Text(), f.EEdit3.Text()},
-                                    {f.MEdit1.Text(), f.MEdit2.Text(), f.MEdit3.Text(), f.MEdit4.Text()}, ReadAs::Int,
+  ReadAllFirst(SegmentScheduleReads({&f.EEdit1, &f.EEdit2, &f.EEdit3},
+                                    {&f.MEdit1, &f.MEdit2, &f.MEdit3, &f.MEdit4}, ReadAs::Int,
                                     wb.NumOfEpochs));
 
   HourglassGuard hourglass(wb.Plat);

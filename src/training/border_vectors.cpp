@@ -11,6 +11,7 @@
 #include "state/training_parts.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -36,7 +37,7 @@ void SortWorstFirst(std::vector<Candidate>& c) {
 }  // namespace
 
 void SelectBorderVectors(Workbench& wb, std::uint8_t mode) {
-  const double share = StrToFloat(wb.Form1.typselEdit.Text());
+  const double share = FieldFloat(wb.Form1.typselEdit);
   const int classes = wb.NumOfClasses;
   if (classes < 1 || wb.NumOfVectors < 1) return;
   const std::int64_t m = Round(wb.NumOfVectors * share / classes);

@@ -15,6 +15,7 @@
 #include "state/training_parts.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "training/ng_direction.h"
 #include "training/ng_steps.h"
@@ -79,7 +80,7 @@ void TrainNGBeam(Workbench& wb, std::uint8_t) {
   RequireEntropyOutputRange(wb);
   HourglassGuard hourglass(wb.Plat);
   wb.NGStep = 2.0 * wb.NGdelta;
-  const int B = std::max(1, StrToInt(Trim(wb.Form1.NGBW.Text())));
+  const int B = std::max(1, FieldInt(wb.Form1.NGBW));
 
   if (CreateNetwork(wb, 4) != NetworkBuilt) return;
   InitNG(wb, 1);

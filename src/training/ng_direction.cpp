@@ -7,6 +7,7 @@
 #include "model/layer_transfer.h"
 #include "model/signal_table.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "state/hooks.h"
 #include "training/direction_scan.h"
@@ -44,8 +45,8 @@ double Sign(double v) { return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0; }
 // With "V contra dW": 1 at the epoch of "WMD epoch 1", 2 at that of "WMD epoch 2", else 0.
 int VdwEpoch(const Workbench& wb, int epoch) {
   if (!wb.Form1.VdwBox.Checked()) return 0;
-  if (epoch == StrToInt(Trim(wb.Form1.VdwEdit1.Text()))) return 1;
-  if (epoch == StrToInt(Trim(wb.Form1.VdwEdit2.Text()))) return 2;
+  if (epoch == FieldInt(wb.Form1.VdwEdit1)) return 1;
+  if (epoch == FieldInt(wb.Form1.VdwEdit2)) return 2;
   return 0;
 }
 
@@ -166,7 +167,7 @@ double ComputeNGDirection(Workbench& wb) {
   wb.CurrentError = e0;
   if (e0 <= 0.0) return e0;
   wb.NGRefError = e0;
-  const double q = StrToFloat(wb.Form1.VexpEdit.Text());
+  const double q = FieldFloat(wb.Form1.VexpEdit);
   const std::span<double> V = wb.SearchDirection.Row(0);
   ForEachNGWeight(wb, [&](int l, int n, int k, std::size_t i, TNeuron& nr) {
     const double w0 = nr.OldWeights[static_cast<std::size_t>(k)];
@@ -204,13 +205,13 @@ void ApplyEpochFactorToDirection(Workbench& wb, int epoch) {
   } else if (f.HSegButton.Checked()) {
     const Edit* const m[] = {&f.MEdit1, &f.MEdit2, &f.MEdit3, &f.MEdit4};
     int segment = 3;
-    if (epoch <= StrToFloat(f.EEdit1.Text()))
+    if (epoch <= FieldFloat(f.EEdit1))
       segment = 0;
-    else if (epoch <= StrToFloat(f.EEdit2.Text()))
+    else if (epoch <= FieldFloat(f.EEdit2))
       segment = 1;
-    else if (epoch <= StrToFloat(f.EEdit3.Text()))
+    else if (epoch <= FieldFloat(f.EEdit3))
       segment = 2;
-    factor = StrToFloat(m[segment]->Text());
+    factor = FieldFloat(*m[segment]);
   } else {
     hidden = false;
   }
@@ -322,7 +323,7 @@ bool ProbeWeightsPower(Workbench& wb) {
 }
 
 int ProbeWeightsAboveLimit(Workbench& wb) {
-  const double lim = StrToFloat(wb.Form1.elimdVEdit.Text()) / wb.NumOfVectors;
+  const double lim = FieldFloat(wb.Form1.elimdVEdit) / wb.NumOfVectors;
   wb.GradSumSq = 0.0;
   SaveOldWeights(wb);
   const double h = wb.NGStep;

@@ -7,6 +7,7 @@
 #include "model/error_functions.h"
 #include "model/layer_transfer.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "training/ng_weights.h"
 #include "training/prepare_run.h"
@@ -53,10 +54,10 @@ double FindStepLength(Workbench& wb, std::uint8_t) {
   // The chart's error scale; border vectors may have shrunk the set since the run started.
   double Ys = wb.NGChartPlotHeight / (static_cast<double>(wb.NumOfVectors) * wb.NumOfClasses * wb.ErrorAxisRange);
   if (epoch >= 9) Ys = Ys * wb.InitialNumOfVectors / wb.NumOfVectors;
-  const double mu = wb.Momentum * std::exp(-epoch * StrToFloat(f.M2Edit.Text()));
+  const double mu = wb.Momentum * std::exp(-epoch * FieldFloat(f.M2Edit));
 
   const bool chart = f.ChartH.Checked();
-  const int each = StrToInt(Trim(f.EachEHBox.Text()));
+  const int each = FieldInt(f.EachEHBox);
   // A curve is started, and drawn, in the epochs whose section it is labelled with (epoch - 1 is a
   // multiple of "each"), so that every curve's colour and number belong to the points drawn in it.
   const bool curveStart = each > 0 && (epoch - 1) % each == 0;
@@ -121,7 +122,7 @@ double FindStepLength(Workbench& wb, std::uint8_t) {
 }
 
 double MoveAlongDirectionEdit(Workbench& wb, std::uint8_t) {
-  const double f = StrToFloat(wb.Form1.DH1Edit.Text());
+  const double f = FieldFloat(wb.Form1.DH1Edit);
   const double h = wb.NGStep;
   wb.CurrentError = NGRuleError(wb);
   // The weights on entry, in case no trial beats them.

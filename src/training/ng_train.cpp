@@ -16,6 +16,7 @@
 #include "model/read_parameters.h"
 #include "model/weights_file.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "training/border_vectors.h"
 #include "training/live_status.h"
@@ -88,8 +89,8 @@ void RecordWeights(Workbench& wb, std::size_t row) {
 void FitWeightMatrixRange(Workbench& wb) {
   TForm1& f = wb.Form1;
   const int n = wb.NumOfEpochs;
-  if (StrToInt(Trim(f.WMepEdit.Text())) > n) f.WMepEdit.SetText(IntToStr(n));
-  if (StrToInt(Trim(f.fromEdit.Text())) > n - 4) f.fromEdit.SetText(IntToStr(std::max(0, n - 4)));
+  if (FieldInt(f.WMepEdit) > n) f.WMepEdit.SetText(IntToStr(n));
+  if (FieldInt(f.fromEdit) > n - 4) f.fromEdit.SetText(IntToStr(std::max(0, n - 4)));
 }
 
 }  // namespace
@@ -179,7 +180,7 @@ void NGEpochBookkeeping(Workbench& wb, std::uint8_t method) {
     RecordWeights(wb, row);
     if (row < wb.EpochHistory.size()) wb.EpochHistory[row] = {wb.CurrentError, wb.SuccessRate};
   }
-  if (wb.Form1.SelMetBox.Checked() && StrToInt(Trim(wb.Form1.SelEpochEdit.Text())) == e) {
+  if (wb.Form1.SelMetBox.Checked() && FieldInt(wb.Form1.SelEpochEdit) == e) {
     SelectBorderVectors(wb, 3);
     StartNGEvaluations(wb);  // a new training set: the next full evaluation checks it
   }
@@ -187,16 +188,16 @@ void NGEpochBookkeeping(Workbench& wb, std::uint8_t method) {
 
 FieldReads NGFieldReads(const TForm1& f, std::uint8_t method, int epochs, bool relative) {
   FieldReads reads;
-  if (f.h01.Checked()) AddReads(reads, {{f.M2Edit.Text(), ReadAs::Float}, {f.EachEHBox.Text(), ReadAs::Int}});
+  if (f.h01.Checked()) AddReads(reads, {{f.M2Edit, ReadAs::Float}, {f.EachEHBox, ReadAs::Int}});
   if (relative || method == 1 || method == 10) {
-    if (f.VdwBox.Checked()) AddReads(reads, {{f.VdwEdit1.Text(), ReadAs::Int}, {f.VdwEdit2.Text(), ReadAs::Int}});
+    if (f.VdwBox.Checked()) AddReads(reads, {{f.VdwEdit1, ReadAs::Int}, {f.VdwEdit2, ReadAs::Int}});
     if (f.HSegButton.Checked())
-      AddReads(reads, SegmentScheduleReads({f.EEdit1.Text(), f.EEdit2.Text(), f.EEdit3.Text()},
-                                           {f.MEdit1.Text(), f.MEdit2.Text(), f.MEdit3.Text(), f.MEdit4.Text()},
+      AddReads(reads, SegmentScheduleReads({&f.EEdit1, &f.EEdit2, &f.EEdit3},
+                                           {&f.MEdit1, &f.MEdit2, &f.MEdit3, &f.MEdit4},
                                            ReadAs::Float, epochs));
   }
-  if (method == 4) reads.push_back({f.elimdVEdit.Text(), ReadAs::Float});
-  if (f.SelMetBox.Checked()) reads.push_back({f.SelEpochEdit.Text(), ReadAs::Int});
+  if (method == 4) reads.push_back({f.elimdVEdit, ReadAs::Float});
+  if (f.SelMetBox.Checked()) reads.push_back({f.SelEpochEdit, ReadAs::Int});
   return reads;
 }
 
@@ -210,7 +211,7 @@ void NGTrain(Workbench& wb, std::uint8_t method) {
   // Every refusal comes before the first file is opened or written: a refused run leaves the last run's
   // files as they were.
   if (ReadParameters(wb)) return;
-  const int pointSize = std::max(1, StrToInt(Trim(f.PSEdit.Text())));
+  const int pointSize = std::max(1, FieldInt(f.PSEdit));
   ReadAllFirst(NGFieldReads(f, method, wb.NumOfEpochs));
   RequireNGNetwork(wb);
   const LiveRunStatus live(wb);

@@ -58,18 +58,18 @@ std::string OneChangeFieldsRefusal(const TForm1& f) {
   const bool vss = f.OldDH2Box.Checked();
   FieldReads reads;
   auto vssReads = [&] {
-    AddReads(reads, {{f.c3Edit.Text(), ReadAs::Float}, {f.XLCEdit.Text(), ReadAs::Float},
-                     {f.FCMAEdit.Text(), ReadAs::Int}, {f.MaxWeightEdit.Text(), ReadAs::Float},
-                     {f.MaxDeltaEdit.Text(), ReadAs::Float}});
+    AddReads(reads, {{f.c3Edit, ReadAs::Float}, {f.XLCEdit, ReadAs::Float},
+                     {f.FCMAEdit, ReadAs::Int}, {f.MaxWeightEdit, ReadAs::Float},
+                     {f.MaxDeltaEdit, ReadAs::Float}});
   };
   bool iterations = false;  // the route refuses a negative max iteration
   if (f.InPlaceBox.Checked()) {
-    if (vss || f.SMWSButton.Checked()) reads.push_back({f.SelEpochEdit.Text(), ReadAs::Int});
+    if (vss || f.SMWSButton.Checked()) reads.push_back({f.SelEpochEdit, ReadAs::Int});
     if (vss) vssReads();
   } else if (!f.OSTBox.Checked()) {
-    reads.push_back({f.SelEpochEdit.Text(), ReadAs::Int});
+    reads.push_back({f.SelEpochEdit, ReadAs::Int});
     if (f.SMDH1Button.Checked()) {
-      AddReads(reads, {{f.FCMAEdit.Text(), ReadAs::Int}, {f.MaxDeltaEdit.Text(), ReadAs::Float}});
+      AddReads(reads, {{f.FCMAEdit, ReadAs::Int}, {f.MaxDeltaEdit, ReadAs::Float}});
       iterations = true;
     } else if (vss) {
       vssReads();
@@ -77,7 +77,7 @@ std::string OneChangeFieldsRefusal(const TForm1& f) {
     }
   }
   ReadAllFirst(reads);
-  if (iterations && StrToInt(f.FCMAEdit.Text()) < 0) return "max iteration must be an Integer from 0 to 999";
+  if (iterations && FieldInt(f.FCMAEdit) < 0) return "max iteration must be an Integer from 0 to 999";
   return "";
 }
 
@@ -97,7 +97,7 @@ void TrainOneChange(Workbench& wb, std::uint8_t mode) {
     wb.Plat.ShowMessage(refusal);
     return;
   }
-  const int n = StrToInt(f.SelEpochEdit.Text());
+  const int n = FieldInt(f.SelEpochEdit);
   bool trained = true;
   if (f.SMDH1Button.Checked()) {
     RequireNetwork(wb);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/workbench.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/platform.h"
 #include "training/one_change.h"
@@ -19,7 +20,7 @@ void TrainDH1(Workbench& wb, std::uint8_t mode, int n, double factor) {
   TForm1& form = wb.Form1;
   OneChangeFrame frame(wb);
   frame.Prepare(mode, "S1-DH1");
-  const int fcma = StrToInt(form.FCMAEdit.Text());
+  const int fcma = FieldInt(form.FCMAEdit);
   if (fcma < 0) {
     wb.Plat.ShowMessage("max iteration must be an Integer from 0 to 999");
     return;
@@ -31,7 +32,7 @@ void TrainDH1(Workbench& wb, std::uint8_t mode, int n, double factor) {
   const double xlc = wb.XLC;
   const double F = factor;
   const double maxWeight = wb.MaxWeight;
-  const double maxDeltaField = StrToFloat(form.MaxDeltaEdit.Text());
+  const double maxDeltaField = FieldFloat(form.MaxDeltaEdit);
   const bool ch1 = form.CH1Box.Checked();
   const bool borderVectors = form.SelMetBox.Checked();
   double& E = wb.CurrentError;

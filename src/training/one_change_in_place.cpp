@@ -14,6 +14,7 @@
 #include "model/layer_transfer.h"
 #include "model/read_parameters.h"
 #include "model/signal_table.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/platform.h"
 #include "state/hooks.h"
@@ -67,7 +68,7 @@ void InPlaceTrain1(Workbench& wb) {
   if (twin) {
     // The weight-section search evaluates the current part with or without the signal table.
     if (!vss) RequirePartsFit(wb);
-    StrToInt(f.SelEpochEdit.Text());
+    FieldInt(f.SelEpochEdit);
     // The network in place must be the one the parameters describe before anything of the run changes.
     RequireNetwork(wb);
     RequireRecordableNetwork(wb);
@@ -89,16 +90,16 @@ void InPlaceVSSTrain(Workbench& wb) {
   TForm1& form = wb.Form1;
   HourglassGuard hourglass(wb.Plat);
   SearchRunningGuard running(wb);
-  StrToFloat(form.c3Edit.Text());
+  FieldFloat(form.c3Edit);
   OneChangeFrame frame(wb);
   frame.Prepare(2, "S1-DH2 (VSS)");
 
   StepMemory lastStep(wb);
   const int outputLayer = static_cast<int>(wb.Net.size()) - 1;
   auto growth = [&wb, outputLayer](int l) { return l == outputLayer ? wb.SMDH1 : wb.Smhid; };
-  const double xlc = StrToFloat(form.XLCEdit.Text());
-  const int fcma = StrToInt(form.FCMAEdit.Text());
-  const double maxWeight = StrToFloat(form.MaxWeightEdit.Text());
+  const double xlc = FieldFloat(form.XLCEdit);
+  const int fcma = FieldInt(form.FCMAEdit);
+  const double maxWeight = FieldFloat(form.MaxWeightEdit);
   frame.ShowLabel("Sa-DH2 (VSS)");
   frame.SizeStepHistories();
 
@@ -129,7 +130,7 @@ void InPlaceVSSTrain(Workbench& wb) {
 
   for (int e = 1; e <= wb.NumOfEpochs; ++e) {
     const double f = StepFactor(wb.DeltaDecay, e);
-    const double maxDelta = StrToFloat(form.MaxDeltaEdit.Text()) * (e == 1 ? 0.25 : e == 2 ? 0.5 : 1.0);
+    const double maxDelta = FieldFloat(form.MaxDeltaEdit) * (e == 1 ? 0.25 : e == 2 ? 0.5 : 1.0);
     int ordinal = 0;
     for (const WeightRef& w : order) {
       TNeuron& neuron = frame.Neuron(w);
@@ -204,7 +205,7 @@ void InPlaceWeightSectionTrain(Workbench& wb) {
     return table ? ErrorWithChangedWeight(wb, o, w.l, w.n, w.k) : NetworkError(wb, o);
   };
   ShowStartError(wb, fullError(false));
-  StrToInt(form.SelEpochEdit.Text());
+  FieldInt(form.SelEpochEdit);
 
   const double R = wb.WSRange, h = wb.WSDelta;
   double& E = wb.CurrentError;

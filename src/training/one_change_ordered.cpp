@@ -113,7 +113,9 @@ void TrainVSSOrdered(Workbench& wb, std::uint8_t mode, int n) {
     const std::string file = dlg.FileName;
     ReadOrder read = ReadCustomOrder(wb, file);
     if (static_cast<int>(read.Entries.size()) != wb.NumOfWeights) {
-      wb.Plat.ShowMessage("Incorrect number of weights in custom order file");
+      wb.Plat.ShowMessage("Incorrect number of weights in custom order file " + file + ": it orders " +
+                          IntToStr(static_cast<std::int64_t>(read.Entries.size())) + ", the network has " +
+                          IntToStr(wb.NumOfWeights) + ". Nothing was trained.");
       return;
     }
     for (std::size_t i = 0; i < read.Entries.size(); ++i) {

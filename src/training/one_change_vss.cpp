@@ -13,6 +13,7 @@
 
 #include "model/read_parameters.h"
 #include "model/run_status.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/platform.h"
 #include "state/workbench.h"
@@ -131,20 +132,20 @@ void RunVSS(Workbench& wb, std::uint8_t mode, int n, const std::string& tag, con
   TForm1& form = wb.Form1;
   SearchRunningGuard running(wb);
   VSSOptions o;
-  o.C3 = StrToFloat(form.c3Edit.Text());
+  o.C3 = FieldFloat(form.c3Edit);
   OneChangeFrame frame(wb);
   frame.Prepare(mode, tag);
   frame.SizeStepHistories();
 
-  o.MaxExtensions = StrToInt(form.FCMAEdit.Text());
+  o.MaxExtensions = FieldInt(form.FCMAEdit);
   if (o.MaxExtensions < 0) {
     wb.Plat.ShowMessage("max iteration must be an Integer from 0 to 999");
     return;
   }
   o.InitialStep = wb.InitialDelta;
-  o.StepShare = StrToFloat(form.XLCEdit.Text());
+  o.StepShare = FieldFloat(form.XLCEdit);
   o.Growth = wb.Smhid;
-  o.MaxWeight = StrToFloat(form.MaxWeightEdit.Text());
+  o.MaxWeight = FieldFloat(form.MaxWeightEdit);
   o.Parabolic = form.ParabVSSBox.Checked();
   o.CH1 = form.CH1Box.Checked();
   for (int i = 1; i < o.MaxExtensions; ++i) o.ParabolicCap *= o.Growth;
@@ -157,7 +158,7 @@ void RunVSS(Workbench& wb, std::uint8_t mode, int n, const std::string& tag, con
   int e = 1;
   for (; e <= wb.NumOfEpochs; ++e) {
     const double f = StepFactor(wb.DeltaDecay, e);
-    const double maxDelta = StrToFloat(form.MaxDeltaEdit.Text()) * (e == 1 ? 0.25 : e == 2 ? 0.5 : 1.0);
+    const double maxDelta = FieldFloat(form.MaxDeltaEdit) * (e == 1 ? 0.25 : e == 2 ? 0.5 : 1.0);
     int ordinal = 0;
     for (const WeightRef& w : order(frame, e)) {
       const double s = search.Search(w, f, maxDelta);

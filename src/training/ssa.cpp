@@ -14,6 +14,7 @@
 #include "model/signal_table.h"
 #include "model/weights_file.h"
 #include "platform/clock.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/platform.h"
 #include "state/workbench.h"
@@ -27,7 +28,7 @@ void RunSSA(Workbench& wb) {
   TForm1& form = wb.Form1;
   HourglassGuard hourglass(wb.Plat);
   SearchRunningGuard running(wb);
-  int n = StrToInt(form.SelEpochEdit.Text());
+  int n = FieldInt(form.SelEpochEdit);
   // Trials are evaluated through the table of plain sigmoids, which no other transfer function fits:
   // refused before the data set of the dialog is read and the network built anew.
   const char* const kSigmoidsOnly =
@@ -59,9 +60,9 @@ void RunSSA(Workbench& wb) {
   SaveWeights(wb, 0);
 
   StepMemory lastStep(wb);
-  const double xlc = StrToFloat(form.XLCEdit.Text());
-  const int fcma = StrToInt(form.FCMAEdit.Text());
-  const double maxWeight = StrToFloat(form.MaxWeightEdit.Text());
+  const double xlc = FieldFloat(form.XLCEdit);
+  const int fcma = FieldInt(form.FCMAEdit);
+  const double maxWeight = FieldFloat(form.MaxWeightEdit);
   StartRunStatus(wb);
   ShowRunMethod(wb, "SSA");
   wb.StartTime = wb.Plat.MillisecondsOfDay();
@@ -90,7 +91,7 @@ void RunSSA(Workbench& wb) {
   int e = 1;
   for (; e <= wb.NumOfEpochs; ++e) {
     const double f = StepFactor(wb.DeltaDecay, e);
-    const double maxDelta = StrToFloat(form.MaxDeltaEdit.Text()) * (e == 1 ? 0.25 : e == 2 ? 0.5 : 1.0);
+    const double maxDelta = FieldFloat(form.MaxDeltaEdit) * (e == 1 ? 0.25 : e == 2 ? 0.5 : 1.0);
     bool stopped = false;
     for (int l = outputLayer; l >= 1 && !stopped; --l)
       for (int j = 0; j < wb.Layers[static_cast<std::size_t>(l)] && !stopped; ++j)

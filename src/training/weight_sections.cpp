@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -50,7 +51,7 @@ void TrainWeightSections(Workbench& wb, std::uint8_t mode, int n) {
   frame.Prepare(mode, "S1-WS", true);
   frame.ShowLabel(mode == 1 ? "Random - 1 change ST" : "Discrete - 1 change ST");
   frame.DrawParts();
-  n = StrToInt(form.SelEpochEdit.Text());
+  n = FieldInt(form.SelEpochEdit);
   SectionFile file(wb.ResultsPrefix + "_errorsections.txt");
   // No integer-weights option: every weight of every layer is scanned.
   frame.Start(false);

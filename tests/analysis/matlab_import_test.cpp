@@ -188,8 +188,19 @@ TEST_F(MatlabImportTest, RefusesFilesThatCannotHoldWhatTheyPromise) {
   Config("nothere.mat 2 2 0 12 trainlm 0 logsig logsig logsig");
   ImportWMFromMatlab(*wb);
   ASSERT_FALSE(plat.Messages.empty());
-  EXPECT_EQ(plat.Messages.back().Text, "Error Reading Data File " + wb->Path("DATA/nothere.DAT"));
+  EXPECT_EQ(plat.Messages.back().Text, "Error Reading Data File 'nothere.DAT' in " + wb->Path("DATA") +
+                                           ", the data set named in " + wb->Path("PCA/config.txt"));
   expectTwoKept("missing");
+
+  // A name of 100,000 characters is quoted short: the message stays short, and names config.txt.
+  const std::string huge(100000, 'n');
+  plat.OpenAnswers.push_back(std::nullopt);
+  Config(huge + ".mat 2 2 0 12 trainlm 0 logsig logsig logsig");
+  ImportWMFromMatlab(*wb);
+  ASSERT_FALSE(plat.Messages.empty());
+  EXPECT_EQ(plat.Messages.back().Text, "Error Reading Data File '" + std::string(40, 'n') + "...' (100004 characters) in " +
+                                           wb->Path("DATA") + ", the data set named in " + wb->Path("PCA/config.txt"));
+  expectTwoKept("huge name");
 
   // A data set that is not one: the reader's refusal, and the set before stays.
   std::ofstream(dir / "DATA" / "bad.DAT", std::ios::binary) << "Number of features = 3\nno more\n";

@@ -26,6 +26,7 @@
 #include "model/error_functions.h"
 #include "model/plane_sampler.h"
 #include "model/read_parameters.h"
+#include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "state/workbench.h"
 #include "analysis/recorded_run_test_env.h"
@@ -238,6 +239,72 @@ TEST_F(DirectionsTest, WMErrorListsEveryEpoch) {
   EXPECT_EQ(lm[12 * 14], FormatReal(DirectionScanError(*wb)) + "\r");
   EXPECT_EQ(lm[12 * 14 + 12], "2  1  2   " + FormatReal(last[11]) + "\r");
   EXPECT_DOUBLE_EQ(wb->CurrentError, DirectionScanError(*wb));
+}
+
+// The epochs a scan reads must be in the file: an empty file, one of only a byte-order mark, one row, an
+// epoch past the last or before the first are refused naming the file and the epoch, and the files of the
+// scan before (w-o-v.txt, LM_weights.txt) and the network stay as they were. "WM Error" on a file
+// without a row keeps the list of the run before.
+TEST_F(DirectionsTest, EpochsNotInTheFileAreRefused) {
+  Build();
+  WriteHistory();
+  wb->Form1.LEdit.SetText("2");
+  wb->Form1.NEdit.SetText("1");
+  wb->Form1.VdwEdit1.SetText("3");
+  WMDirectionAnalysis(*wb, 2);
+  ASSERT_TRUE(plat.Messages.empty()) << plat.Messages.front().Text;
+  const std::string wovBefore = ReadText(dir / "PCA" / "w-o-v.txt");
+  const std::string lmBefore = ReadText(dir / "PCA" / "LM_weights.txt");
+  const std::vector<double> weights = FlatWeights(*wb);
+  const std::string path = (dir / "PCA" / "WM_weightlab.txt").string();
+  auto row = [&](std::size_t e) {
+    auto r = wb->WeightHistory.Row(e);
+    return WeightLabLine(std::vector<double>(r.begin(), r.end()));
+  };
+  struct Case {
+    std::string file, epoch, missing, holds;
+  };
+  const Case cases[] = {
+      {"", "1", "1", "it holds no row"},
+      {"\xEF\xBB\xBF", "0", "0", "it holds no row"},
+      {row(0), "0", "1", "it holds the row of epoch 0 only"},
+      {row(0) + row(1) + row(2), "2", "3", "it holds the rows of epochs 0 to 2"},
+      {row(0) + row(1) + row(2), "7", "7", "it holds the rows of epochs 0 to 2"},
+      {row(0) + row(1), "-1", "-1", "it holds the rows of epochs 0 to 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.epoch + " of " + std::to_string(c.file.size()) + " bytes");
+    std::ofstream(path, std::ios::binary) << c.file;
+    wb->Form1.VdwEdit1.SetText(c.epoch);
+    try {
+      WMDirectionAnalysis(*wb, 2);
+      ADD_FAILURE() << "not refused";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Weight matrix file " + path + " has no row of epoch " + c.missing + ": " +
+                                           c.holds +
+                                           ". Set \"WMD epoch 1\" to an epoch before the file's last, or choose "
+                                           "another file. Nothing was written.");
+    }
+    EXPECT_EQ(ReadText(dir / "PCA" / "w-o-v.txt"), wovBefore);
+    EXPECT_EQ(ReadText(dir / "PCA" / "LM_weights.txt"), lmBefore);
+    EXPECT_EQ(FlatWeights(*wb), weights);
+  }
+
+  for (const std::string empty : {"", "\xEF\xBB\xBF"}) {
+    std::ofstream(path, std::ios::binary) << empty;
+    plat.OpenAnswers.push_back(path);
+    try {
+      WMErrorCheck(*wb);
+      ADD_FAILURE() << "not refused";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Weight matrix file " + path +
+                                           " holds no row of weights. Choose a weight matrix of this network (one row "
+                                           "of its 12 weights per epoch, as a training writes to PCA). Nothing was "
+                                           "written.");
+    }
+    EXPECT_EQ(ReadText(dir / "PCA" / "LM_weights.txt"), lmBefore);
+    EXPECT_EQ(FlatWeights(*wb), weights);
+  }
 }
 
 TEST_F(DirectionsTest, SectionNeuronMustBeInTheNetwork) {

@@ -229,7 +229,7 @@ TEST_F(WeightMatrixTest, EndOfRunExportsOnlyForMatlab) {
   wb->Form1.anyWMEdit.SetText("2.5");
   ExportWeightMatrixAtRunEnd(*wb);
   ASSERT_EQ(plat.Messages.size(), 1u);
-  EXPECT_EQ(plat.Messages[0].Text, "'2.5' is not a valid integer value");
+  EXPECT_EQ(plat.Messages[0].Text, "'2.5' is not a valid integer value in \"any WM\"");
 }
 
 }  // namespace

@@ -176,6 +176,13 @@ TEST_F(BatchTest, ABadNumberOrAMissingSetEndsTheBatch) {
        "Batch file " + BatchFile() + ", line 3: the initial-weight scheme must be from 1 to 8, not 9"},
       {"DATASET=DATA/ALPHA.DAT\n***\nCREATENETWORK=2.5\n***\nDATASET=DATA/BETA.DAT\n***\n",
        "Batch file " + BatchFile() + ", line 3: '2.5' is not a valid integer value"},
+      // Numbers the task's training would refuse in their fields.
+      {"DATASET=DATA/ALPHA.DAT\n***\nSLOPE=50000\n***\nDATASET=DATA/BETA.DAT\n***\n",
+       "Batch file " + BatchFile() + ", line 3: slope must be a Number from 0 to 9999, not 50000"},
+      {"DATASET=DATA/ALPHA.DAT\n***\nSLOPE=-1\n***\nDATASET=DATA/BETA.DAT\n***\n",
+       "Batch file " + BatchFile() + ", line 3: slope must be a Number from 0 to 9999, not -1"},
+      {"DATASET=DATA/ALPHA.DAT\n***\n\nV_COEF=0.001\n***\nDATASET=DATA/BETA.DAT\n***\n",
+       "Batch file " + BatchFile() + ", line 4: V_const must be a Number from 0.01 to 9999, not 0.001"},
       {"DATASET=DATA/ALPHA.DAT\n***\nDATASET=DATA/GAMMA.DAT\n***\nDATASET=DATA/BETA.DAT\n***\n",
        "Cannot open data file " + missing, true},
   };

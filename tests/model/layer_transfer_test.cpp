@@ -13,6 +13,7 @@
 #include "platform/scripted_platform.h"
 #include "support/test_support.h"
 #include "model/class_weights.h"
+#include "model/error_functions.h"
 
 namespace wl {
 namespace {
@@ -83,8 +84,15 @@ TEST(LayerTransfer, SevenFunctions) {
     const double y = LayerTransfer(TF(7), 0.0, a, k2);
     EXPECT_TRUE(y == -1.0 || y == -0.5 || y == 0.0 || y == 0.5 || y == 1.0) << a << " " << y;
   }
+  // A staircase of no steps says which field gives the steps.
   const StairParams k0{0, nullptr, 30.0, 0.0};
-  EXPECT_THROW(LayerTransfer(TF(7), 0.0, 0.0, k0), FloatError);
+  try {
+    LayerTransfer(TF(7), 0.0, 0.0, k0);
+    ADD_FAILURE() << "no error";
+  } catch (const FloatError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Invalid floating point operation: a staircase of 0 steps; set \"Steps\" to 1 or more");
+  }
 }
 
 class TrainingSetErrorTest : public ::testing::Test {
@@ -192,7 +200,15 @@ TEST_F(TrainingSetErrorTest, CrossEntropyOutsideZeroToOneIsAnError) {
 
   wb.LayerTF[0] = TF(7);
   wb.NumOfStep = 0;
-  EXPECT_THROW(TrainingSetError(wb), FloatError);
+  for (auto* error : {+[](Workbench& w) { return TrainingSetError(w); }, +[](Workbench& w) { return StaircaseError(w); }}) {
+    try {
+      error(wb);
+      ADD_FAILURE() << "no error";
+    } catch (const FloatError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Invalid floating point operation: a staircase of 0 steps; set \"Steps\" to 1 or more");
+    }
+  }
 }
 
 // The run's question before it starts: the cross-entropy takes outputs in 0..1 only, so an output layer

@@ -125,7 +125,7 @@ TEST_F(ReadParametersTest, FirstBadFieldStopsWithItsMessageAndFocus) {
       {{{"BPLearn", "0"}}, "BP Learning Coef must be a Number from 1E-7 to 99", "BPLearn"},
       {{{"SelEpochEdit", "1000000"}}, "Select border vectors  must be an Integer from 0 to 999999", "SelEpochEdit"},
       {{{"Alsig2", "0"}}, "stop training with mln of sigm must be a Number from 1E-5 to 99999999", "Alsig2"},
-      {{{"fromHEdit", "-2.5"}}, "form H must be an Integer from -9999 to 0", "fromHEdit"},
+      {{{"fromHEdit", "-2.5"}}, "from H must be an Integer from -9999 to 0", "fromHEdit"},
       {{{"XLCEdit", "9.91"}}, "prev dW must be a Number from 0.01 to 9.9", "XLCEdit"},
       {{{"SetOffEdit", "0.6"}}, "Signals SetOff must be a Number from 0 to 0.5", "SetOffEdit"},
       {{{"ExpEdit", ""}}, "Error Function Exponent must be a Number from 0.001 to 999", "ExpEdit"},

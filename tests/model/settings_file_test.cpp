@@ -361,6 +361,49 @@ TEST_F(SettingsFileTest, ValuesANumberFieldCannotUseAreNotTaken) {
                                     "to 9999); the field keeps '1.0'");
 }
 
+// A list entry outside its list is not taken either: the box keeps its item (a box without an item would
+// refuse every run), and the one start-up message names each such entry with the line numbers.
+TEST_F(SettingsFileTest, ListEntriesOutsideTheirListsAreNotTaken) {
+  struct Case {
+    std::string line, control, why;
+  };
+  const Case cases[] = {
+      {"OutTF.ItemIndex=99", "OutTF", "the list \"Output TF\" has the items 0 to 6"},
+      {"HL2TF.ItemIndex=-1", "HL2TF", "the list \"Hidden L2 TF\" has the items 0 to 6"},
+      {"LRDBox=-5", "LRDBox", "the list \"Rate decay\" has the items 0 to 5"},
+      {"StepEdit=2147483647", "StepEdit", "the list \"Step decay\" has the items 0 to 5"},
+      {"c1Box=99", "c1box", "the list \"C1\" has the items 0 to 5"},
+      {"ESquality=-5", "ESQBox", ""},
+      {"PSEdit=2147483647", "PSEdit", ""},
+  };
+  std::string ini = "WeightLab   v.0.947\n";
+  for (const Case& c : cases) ini += c.line + "\n";
+  WriteIni(ini + "MEDit4=7\n");
+  ScriptedPlatform p;
+  auto wb = Start(p);
+  const auto defaults = State(wb->Form1);
+  LoadSettings(*wb);
+  EXPECT_EQ(State(wb->Form1)["MEdit4"], "7");  // the other lines are read
+  std::string told;
+  int line = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto& box = dynamic_cast<const ComboBox&>(*wb->Form1.Find(c.control));
+    EXPECT_EQ(State(wb->Form1)[c.control], defaults.at(c.control));
+    ASSERT_GE(box.ItemIndex(), 0);
+    const std::string why = !c.why.empty() ? c.why
+                                           : "the list \"" + box.Caption() + "\" has the items 0 to " +
+                                                 std::to_string(box.Items().size() - 1);
+    if (!told.empty()) told += '\n';
+    told += Ini() + ", line " + std::to_string(++line) + ": " + c.line.substr(0, c.line.find('=') + 1) +
+            QuotedText(ValueAfterEquals(c.line)) + " was not used (" + why + "); the field keeps '" + box.Text() + "'";
+  }
+  ASSERT_EQ(p.Messages.size(), 1u);
+  EXPECT_EQ(p.Messages[0].Text, told);
+  // The transfer functions kept, the parameters read as before.
+  EXPECT_EQ(CheckParameters(*wb).Message, "");
+}
+
 // A file that holds no setting at all (empty, junk, binary) keeps every default and says so, naming the
 // file; a byte-order mark before the first line hides no key.
 TEST_F(SettingsFileTest, FilesWithoutSettingsAreToldAndChangeNothing) {

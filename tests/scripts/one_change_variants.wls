@@ -34,7 +34,7 @@ uncheck CreateOrderBox
 copy ../data/xor_order_short.txt DATA/
 answer open DATA/xor_order_short.txt
 click Discrete1change
-expect message "Incorrect number of weights in custom order file"
+expect message-containing "/DATA/xor_order_short.txt: it orders 11, the network has 12. Nothing was trained."
 expect no-file results/xor_10_InitWeights.txt
 answer open cancel
 click Discrete1change

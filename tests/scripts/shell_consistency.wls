@@ -36,7 +36,7 @@ expect disabled GroupBox5
 set Hid3EditT2 2
 expect enabled GroupBox5
 set Hid3EditT2 ""
-expect message "'    ' is not a valid integer value"
+expect message "'    ' is not a valid integer value in \"Hidden L3\""
 expect enabled GroupBox5
 
 # "full WM": the weight matrix from epoch 0 to the number of epochs.

@@ -30,7 +30,7 @@ set PopEdit "30"
 # A mutation rate that is no number.
 set MutEdit "abc"
 click NofM51
-expect message "'abc' is not a valid floating point value"
+expect message "'abc' is not a valid floating point value in \"Mutation %\""
 expect no-file results/monk1_86410_GA.txt
 click SaveCurrentWeightstoFile1
 expect line results/monk1_86410_FinalWeights.txt 1 "1  0  0   0.811720363795757"

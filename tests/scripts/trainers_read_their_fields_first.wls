@@ -22,7 +22,7 @@ expect line results/xor_86410_FinalWeights.txt 12 "2  1  2   -0.290441846009344"
 check OldPointBox
 set M2Edit "abc"
 click NG_max
-expect message "'abc' is not a valid floating point value"
+expect message "'abc' is not a valid floating point value in \"Momentum decay\""
 click SaveCurrentWeightstoFile1
 expect line results/xor_86410_FinalWeights.txt 1 "1  0  0   0.560680849477649"
 expect line results/xor_86410_FinalWeights.txt 12 "2  1  2   -0.290441846009344"
@@ -34,7 +34,7 @@ set EEdit1 "1"
 set EEdit2 "2"
 set MEdit3 ""
 click Backpropagation1
-expect message "'' is not a valid floating point value"
+expect message "'' is not a valid floating point value in \"f\""
 click SaveCurrentWeightstoFile1
 expect line results/xor_86410_FinalWeights.txt 1 "1  0  0   0.560680849477649"
 expect line results/xor_86410_FinalWeights.txt 12 "2  1  2   -0.290441846009344"

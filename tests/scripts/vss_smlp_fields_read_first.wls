@@ -26,7 +26,7 @@ select CurrentClassBox 1
 # "VSS+SMLP Results": the neuron of the rules is read after the SMLP was built.
 set CurrentNeuronBox "abc"
 click Button13
-expect message "'abc' is not a valid integer value"
+expect message "'abc' is not a valid integer value in \"Neuron\""
 click SaveCurrentWeightstoFile1
 expect no-message
 expect line results/monk1_86410_FinalWeights.txt 1 "1  0  0   -0.834704064608190"
@@ -37,7 +37,7 @@ set CurrentNeuronBox "0"
 # ... and so is the output weight of the SMLP it builds.
 set Out2WEdit "x"
 click Button13
-expect message "'x' is not a valid integer value"
+expect message "'x' is not a valid integer value in \"Output weight\""
 click SaveCurrentWeightstoFile1
 expect line results/monk1_86410_FinalWeights.txt 62 "2  1  3   0.390609612949386"
 expect no-file results/monk1_86410_RE.txt
@@ -62,7 +62,7 @@ set DiscrFileEdit ""
 set CurrentNeuronBox "abc"
 answer open DATA/monk1.dat
 click Button14
-expect message "'abc' is not a valid integer value"
+expect message "'abc' is not a valid integer value in \"Neuron\""
 expect no-file results/monk1_86410_tst0.dat
 set CurrentNeuronBox "0"
 
@@ -70,7 +70,7 @@ check OldDH2Box
 set FCMAEdit ""
 answer open DATA/monk1.dat
 click Button14
-expect message "'   ' is not a valid integer value"
+expect message "'   ' is not a valid integer value in \"Max iteration\""
 expect no-file results/monk1_86410_tst0.dat
 set FCMAEdit "4"
 

@@ -173,7 +173,7 @@ TEST_F(GeneralHandlersTest, HiddenL3NeuronsSwitchTheirGroup) {
   // A blank field is no integer: the conversion's message, and the group stays as it was.
   Type(f.Hid3EditT2, "");
   ASSERT_EQ(plat.Messages.size(), 1u);
-  EXPECT_EQ(plat.Messages[0].Text, "'    ' is not a valid integer value");
+  EXPECT_EQ(plat.Messages[0].Text, "'    ' is not a valid integer value in \"Hidden L3\"");
   EXPECT_TRUE(f.GroupBox5.Enabled());
 }
 
@@ -320,7 +320,7 @@ TEST_F(NewTrainingClickTest, RefusesMatlabAndStopsAtAnInvalidParameter) {
   f.CommEdit.SetText("two");
   Run();
   ASSERT_EQ(plat.Messages.size(), 3u);
-  EXPECT_EQ(plat.Messages[2].Text, "'two' is not a valid integer value");
+  EXPECT_EQ(plat.Messages[2].Text, "'two' is not a valid integer value in \"Committee\"");
   EXPECT_EQ(pipelines + committees, 0);
 }
 

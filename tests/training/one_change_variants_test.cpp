@@ -138,8 +138,12 @@ TEST_F(VariantsTest, CustomOrderFilesRefusedBeforeTraining) {
   }
   const std::string bad = "Custom order file ";
   for (const Case& c :
-       {Case{"12 lines for 13 weights", twelve, "Incorrect number of weights in custom order file"},
-        Case{"18 lines", thirteen + "\n  \n1 0 1 14\n", "Incorrect number of weights in custom order file"},
+       {Case{"12 lines for 13 weights", twelve,
+             "Incorrect number of weights in custom order file FILE: it orders 16, the network has 17. Nothing was "
+             "trained."},
+        Case{"18 lines", thirteen + "\n  \n1 0 1 14\n",
+             "Incorrect number of weights in custom order file FILE: it orders 18, the network has 17. Nothing was "
+             "trained."},
         Case{"no such weight", twelve + "3 0 0 13\n", ", line 17: layer 3, neuron 0, weight 0 is not a weight"},
         Case{"no such index", "1 0 3 1\n" + twelve, ", line 1: layer 1, neuron 0, weight 3 is not a weight"},
         Case{"a key that is not an integer", twelve + "2 0 3 1.5\n", ""}}) {
@@ -159,7 +163,12 @@ TEST_F(VariantsTest, CustomOrderFilesRefusedBeforeTraining) {
     } else {
       TrainOneChange(wb, 2);
       ASSERT_EQ(Plat(wb).Messages.size(), 1u);
-      EXPECT_NE(Plat(wb).Messages[0].Text.find(c.message), std::string::npos) << Plat(wb).Messages[0].Text;
+      // The count's refusal names the file it read.
+      if (const auto at = c.message.find("FILE"); at != std::string::npos) {
+        EXPECT_EQ(Plat(wb).Messages[0].Text, std::string(c.message).replace(at, 4, file));
+      } else {
+        EXPECT_NE(Plat(wb).Messages[0].Text.find(c.message), std::string::npos) << Plat(wb).Messages[0].Text;
+      }
       if (c.message[0] == ',') {
         EXPECT_EQ(Plat(wb).Messages[0].Text.rfind(bad + file, 0), 0u);
       }
