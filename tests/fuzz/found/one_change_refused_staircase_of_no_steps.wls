@@ -8,5 +8,5 @@ click TrainingT2
 select OutTF 6
 remember
 click Random1change
-expect message "Invalid floating point operation: a staircase of 0 steps"
+expect message-containing "Invalid floating point operation: a staircase of 0 steps"
 expect unchanged

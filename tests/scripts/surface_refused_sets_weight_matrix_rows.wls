@@ -1,5 +1,5 @@
-# "SVD + Plot" refused because no training of the network is recorded: the weight matrix's row count
-# (WMRows) is set before the refusal.
+# "SVD + Plot" refused because no training of the network is recorded leaves the weight matrix's row count
+# (WMRows) as it was.
 start
 answer open DATA/monk1.dat
 click Button5

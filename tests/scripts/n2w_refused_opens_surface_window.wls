@@ -1,6 +1,6 @@
-# "N -> W" refused when fewer than two weights changed in training: the error-surface window is left
-# marked as made (ESFormExists).
-copy ../../data/fuzz/fz_disc.dat DATA/
+# "N -> W" refused when fewer than two weights changed in training leaves the error-surface window's flag,
+# caption and fields as they were.
+copy ../data/fuzz/fz_disc.dat DATA/
 start
 answer open DATA/fz_disc.dat
 click TrainingT2

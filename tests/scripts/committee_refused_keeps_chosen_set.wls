@@ -1,5 +1,5 @@
 # "New Training" with a committee refused because the committee's test set (the training file's name with
-# "t") does not exist: the fold number (CVFoldNo) is left at 0 instead of -1.
+# "t") does not exist leaves iris in place under its network and no fold number (CVFoldNo -1).
 start
 answer open DATA/iris.dat
 click Simple1
