@@ -57,11 +57,16 @@ void RequireEntropyOutputRange(const Workbench& wb) {
                 "for the output layer, or clear \"cross-entropy\".");
 }
 
+void RequireTrainingSetEvaluable(const Workbench& wb, const EvalOptions& o) {
+  EvalNeeds needs;
+  needs.VectorWeights = true;
+  RequireEvaluable(wb, o.Structure == NetStructure::Smlp ? NetLayout::Smlp : NetLayout::Standard, needs, o);
+}
+
 void RequireTrainingSetErrorFields(const Workbench& wb, const EvalOptions& o, int layers) {
   if (o.Structure != NetStructure::Smlp)
     for (int l = 1; l < layers && static_cast<std::size_t>(l - 1) < wb.LayerTF.size(); ++l)
-      if (wb.LayerTF[static_cast<std::size_t>(l - 1)].TFKind == 7 && wb.NumOfStep == 0)
-        throw FloatError("Invalid floating point operation: a staircase of 0 steps");
+      if (wb.LayerTF[static_cast<std::size_t>(l - 1)].TFKind == 7 && wb.NumOfStep == 0) ThrowNoStairs();
   NumberOf(o.PushWeights);
   if (wb.IntegerW > 0.0) {
     NumberOf(o.IntegerStart);
@@ -140,14 +145,14 @@ FirstLayerSums& SparseSums() {
 }
 
 PerLayerSetup Prepare(Workbench& wb, int onlyVector, const EvalOptions& o) {
-  EvalNeeds needs;
-  needs.VectorWeights = true;
   const bool smlp = o.Structure == NetStructure::Smlp;
-  const NetLayout layout = smlp ? NetLayout::Smlp : NetLayout::Standard;
-  if (onlyVector >= 0)
-    RequireEvaluable(wb, layout, needs, onlyVector);
-  else
-    RequireEvaluable(wb, layout, needs, o);
+  if (onlyVector >= 0) {
+    EvalNeeds needs;
+    needs.VectorWeights = true;
+    RequireEvaluable(wb, smlp ? NetLayout::Smlp : NetLayout::Standard, needs, onlyVector);
+  } else {
+    RequireTrainingSetEvaluable(wb, o);
+  }
   PerLayerSetup s;
   s.nl = static_cast<int>(wb.Layers.size());
   s.stairs.K = wb.NumOfStep;

@@ -37,6 +37,9 @@ void RequireEntropyOutputRange(const Workbench& wb);
 // error the evaluation would throw; a run asks this before it changes anything, and a crossvalidation
 // before its first fold (with the layers the parameters give).
 void RequireTrainingSetErrorFields(const Workbench& wb, const EvalOptions& o, int layers);
+// The network and the data set as the training-set error checks them before it evaluates (the network
+// fits the structure and the data set): the very refusal it would throw. A run asks it before its work.
+void RequireTrainingSetEvaluable(const Workbench& wb, const EvalOptions& o);
 
 // The error of vector V with the per-layer transfer functions; sets NumOfCorrect (0 or 1), SuccessRate
 // and WeightedCorrect for that vector.

@@ -1493,4 +1493,6 @@ double SignalTableErrorB(Workbench& wb) { return SignalTableErrorB(wb, HeldEvalO
 
 double SignalTableErrorB(Workbench& wb, const EvalOptions& o) { return FullPassError(wb, MakeStair(wb), false, o); }
 
+void RequireFullPassEvaluable(const Workbench& wb, const EvalOptions& o) { CheckForFullPass(wb, o); }
+
 }  // namespace wl

@@ -58,6 +58,9 @@ void ForwardVectorFromData(Workbench& wb, int v);
 // checked, the counting over all vectors takes the default class into account. Does not write
 // VectorErrorTerm or WeightedCorrect.
 double ErrorFullPass(Workbench& wb);
+// What the full pass checks of the network and the data set before it evaluates: the very refusal it would
+// throw. A run whose evaluation is the full pass asks it before its work begins.
+void RequireFullPassEvaluable(const Workbench& wb, const EvalOptions& o);
 double ErrorFullPass(Workbench& wb, const EvalOptions& o);
 
 // The network's outputs for vector v with the one changed weight, from the table: writes the changed

@@ -271,12 +271,18 @@ void RunGeneticAlgorithm(Workbench& wb, std::uint8_t mode) {
     wb.NumOfLayers = layers;
   }
   HourglassGuard hourglass(wb.Plat);
-  // Run from the menu it is a run of its own; in an N-of-M run it is that run's last stage.
-  if (mode == 1) StartRunStatus(wb);
-  ShowRunMethod(wb, "Genetic Alg.");
+  if (FieldInt(wb.Form1.PopEdit) < 1) {
+    wb.Plat.ShowMessage("Population must be at least 1");
+    return;
+  }
+  // Run from the menu it is a run of its own, which starts once its network is built; in an N-of-M run it
+  // is that run's last stage.
   if (mode == 1) {
     if (!GAStartSMLP(wb, run)) return;
+    StartRunStatus(wb);
+    ShowRunMethod(wb, "Genetic Alg.");
   } else {
+    ShowRunMethod(wb, "Genetic Alg.");
     RequireFiveLayerNet(wb);
     run.L = wb.GALength;
     run.R = wb.GARows;
@@ -285,10 +291,6 @@ void RunGeneticAlgorithm(Workbench& wb, std::uint8_t mode) {
       throw WlError("The five-layer N-of-M network does not fit the data set. Run \"N of M 5\" again.");
   }
   run.P = FieldInt(wb.Form1.PopEdit);
-  if (run.P < 1) {
-    wb.Plat.ShowMessage("Population must be at least 1");
-    return;
-  }
   const int flips = GAMutationCount(FieldFloat(wb.Form1.MutEdit), run.P);
   wb.Rng.Randomize(wb.Plat.MillisecondsOfDay());
   GAInitPopulation(wb, run, mode);

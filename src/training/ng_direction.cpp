@@ -74,6 +74,8 @@ double Probe(Workbench& wb, bool table, int l, int n, int k, TNeuron& nr, double
 
 }  // namespace
 
+bool NGProbesThroughTable(const Workbench& wb) { return TableProbes(wb); }
+
 // ---- the arithmetic ----
 
 double RelativeComponent(double e0, double ePlus, double eMinus) {

@@ -17,6 +17,8 @@ struct Workbench;
 // and normalised (ApplyEpochFactorToDirection). Returns CurrentError, the error of the unchanged network
 // (0 at once when the table's start error is not positive).
 double ProbeWeightsRelative(Workbench& wb, int epoch);
+// Whether the probes of a weight go through the signal table (whose full pass then evaluates the network).
+bool NGProbesThroughTable(const Workbench& wb);
 // The central-difference rule: slope over curvature^q with probes of 0.05; returns the start error.
 double ComputeNGDirection(Workbench& wb);
 // Method 2: V = ±V_coef * ((E0 - side error) / (E0 - m))^V_exp, every weight moved at once. True when the

@@ -11,6 +11,7 @@
 #include "state/training_parts.h"
 #include "model/error_functions.h"
 #include "model/eval_options.h"
+#include "model/signal_table.h"
 #include "model/forward_pass.h"
 #include "model/layer_transfer.h"
 #include "model/read_parameters.h"
@@ -118,6 +119,8 @@ void RequireNGNetwork(Workbench& wb) {
   needs.VectorWeights = true;
   const bool smlp = HeldEvalOptions(wb).Structure == NetStructure::Smlp;
   RequireEvaluable(wb, smlp ? NetLayout::Smlp : NetLayout::Standard, needs);
+  // Probes through the signal table evaluate by its full pass, which has checks of its own.
+  if (NGProbesThroughTable(wb)) RequireFullPassEvaluable(wb, HeldEvalOptions(wb));
   RequireRecordableNetwork(wb);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/memory.h"
 #include "state/workbench.h"
 #include "platform/numfmt.h"
+#include "platform/field_reads.h"
 #include "platform/paths.h"
 #include "state/hooks.h"
 #include "model/class_weights.h"
@@ -191,9 +192,16 @@ void PrepareTrainingRun(Workbench& wb, RunStart run) {
   RequireEntropyOutputRange(wb);
   // The signals of epoch 0 are recorded at the end of the preparation; a network they cannot be recorded
   // from is refused here, before the records, the fields and the progress plot change.
-  if (wb.Form1.IRBox.Checked()) RequireSignalsRecordable(wb);
+  if (wb.Form1.IRBox.Checked()) {
+    RequireSignalsRecordable(wb);
+    // The representation hook converts the grouping and pruning epochs after every epoch, the first at the
+    // end of this preparation: a text that does not convert is refused here, before the run's work.
+    FieldInt(wb.Form1.IREdit);
+    FieldInt(wb.Form1.PrunEdit);
+  }
   // So are the fields the start error converts, and a staircase it cannot evaluate.
   RequireTrainingSetErrorFields(wb, HeldEvalOptions(wb), static_cast<int>(wb.Layers.size()));
+  RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));
   // A training set the hook would change under a trainer that cannot follow it is refused as early.
   if (run == RunStart::Training) {
     const std::int64_t last = wb.MethodTag == "BS" ? kBeamEpochs : wb.NumOfEpochs;

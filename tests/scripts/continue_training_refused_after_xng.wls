@@ -1,6 +1,6 @@
 # "Continue training" after "XNG" refused because the network does not fit the structure: the slope
 # (Slope) read before the refusal stays.
-copy ../../data/fuzz/fz_tiny.dat DATA/
+copy ../data/fuzz/fz_tiny.dat DATA/
 start
 answer open DATA/fz_tiny.dat
 click Simple1

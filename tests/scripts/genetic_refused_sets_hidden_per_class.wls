@@ -1,6 +1,6 @@
 # "Genetic Alg." refused for the shape of the data set (fz_const read by "VSS+SMLP CV"): the hidden neurons
 # per class (HidPerOut) read before the refusal stay.
-copy ../../data/fuzz/fz_const.dat DATA/
+copy ../data/fuzz/fz_const.dat DATA/
 start
 answer open DATA/fz_const.dat
 click Button5

@@ -3,7 +3,6 @@
 start
 set EpochEditT2 "3"
 answer open DATA/iris.dat
-answer open DATA/iris.dat
 click TrainingT2
 select OutTF 6
 remember
