@@ -1,6 +1,8 @@
 // EvaluateNetwork, the inner loop of every SMLP search, against a plain reference loop of the same step
 // network, on the discrete XOR set (4-4-2, 4 vectors) and on monk1 (17-4-2, 432 vectors), and the wall
 // time of a whole "OldPlot" run (3^16 networks) on XOR; and on XOR what a call costs beside its vectors.
+// The passes over monk1 and over iris under the L-unit network (24-9-3, 150 vectors) give, per vector,
+// what the enumerations' time estimate takes for a hidden unit's input and for an L-unit.
 //
 // The reference keeps the active input of each feature of each vector precomputed and the hidden weights
 // in one contiguous array, and computes the same step units, error (exponent 2) and prediction. The
@@ -21,8 +23,11 @@
 #include "model/data_file.h"
 #include "model/results_prefix.h"
 #include "platform/scripted_platform.h"
+#include "shell/startup.h"
+#include "smlp/lunit_net.h"
 #include "smlp/smlp_driver.h"
 #include "smlp/smlp_network.h"
+#include "state/hooks.h"
 #include "state/workbench.h"
 
 namespace {
@@ -71,6 +76,41 @@ struct Set {
       for (int i = 0; i < w.Layers[0]; ++i) n.Weights[static_cast<std::size_t>(i)] = 1.0 - w.Rng.Below(3);
   }
   ~Set() { std::filesystem::remove_all(dir); }
+};
+
+// Iris under the L-unit network (an input per run of the cut-point table, three hidden units per class),
+// its hidden input weights -1, 0, 1 as the enumerations set them.
+struct LUnitSet {
+  std::string dir;
+  wl::ScriptedPlatform plat;
+  std::unique_ptr<wl::Workbench> wb;
+
+  LUnitSet() {
+    char tmpl[] = "/tmp/wl_bench_lunits_XXXXXX";
+    dir = mkdtemp(tmpl);
+    std::filesystem::create_directories(dir + "/results");
+    plat.ProgramDir = dir;
+    plat.ClockMs = 10000;
+    plat.ClockDay = 2;
+    wb = std::make_unique<wl::Workbench>(plat, dir);
+    wl::Workbench& w = *wb;
+    const std::string file = std::string(WL_SOURCE_DIR) + "/DATA/iris.dat";
+    w.DataFileName = file;
+    wl::ReadDataFile(w, file);
+    wl::MakeResultsPrefix(w);
+    w.HidPerOut.assign(static_cast<std::size_t>(w.NumOfClasses), 3);
+    w.Slope = 0.0;
+    w.ErrorExponent = 2.0;
+    wl::ReadHiddenPerClass(w);
+    w.LUnitsMode = 1;
+    wl::CallDiscretizeContinuousFeatures(w, true);
+    wl::InitLUnitNet(w, 1);
+    w.NetKind = 1;
+    w.Rng.Seed = 11;
+    for (wl::TNeuron& n : w.Net[1])
+      for (int i = 0; i < w.Layers[0]; ++i) n.Weights[static_cast<std::size_t>(i)] = 1.0 - w.Rng.Below(3);
+  }
+  ~LUnitSet() { std::filesystem::remove_all(dir); }
 };
 
 Set& Xor() {
@@ -223,6 +263,48 @@ void BM_CallCost_Xor(benchmark::State& state) {
   state.counters["ref vector"] = perVector(2);
 }
 
+// The computer's speed as the start-up measures it.
+double Speed() {
+  static double speed = [] {
+    wl::ScriptedPlatform plat;
+    wl::Workbench wb(plat, "/tmp");
+    wl::MeasureComputerSpeed(wb);
+    return wb.CPUCHECKED > 0.0 ? wb.CPUCHECKED : 2000.0;
+  }();
+  return speed;
+}
+
+// Per vector of a pass: the time of a hidden unit's input (monk1: 4 hidden units over 6 features) and of
+// an L-unit (iris: 24 L-units, then 9 hidden units over 4 features), in ns at the reference computer's
+// speed (2000), as the enumerations' estimate counts.
+void BM_PerVector_Monk1AndIrisLUnits(benchmark::State& state) {
+  Set& monk = Monk();
+  LUnitSet iris;
+  const int reps = 200;
+  double tMonk = 0.0, tIris = 0.0;
+  for (auto _ : state) {
+    const double t0 = ThreadSeconds();
+    for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(wl::EvaluateNetwork(*monk.wb));
+    const double t1 = ThreadSeconds();
+    for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(wl::EvaluateNetwork(*iris.wb));
+    const double t2 = ThreadSeconds();
+    tMonk += t1 - t0;
+    tIris += t2 - t1;
+  }
+  const double passes = static_cast<double>(state.iterations()) * reps / (Speed() / 2000.0);
+  const wl::Workbench& m = *monk.wb;
+  const wl::Workbench& w = *iris.wb;
+  const double hiddenInputNs =
+      tMonk / passes / m.NumOfVectors / (static_cast<double>(m.Layers[1]) * m.NumOfFeatures) * 1e9;
+  const double irisVectorNs = tIris / passes / w.NumOfVectors * 1e9;
+  state.counters["hidden input ns"] = hiddenInputNs;
+  state.counters["L-unit ns"] =
+      (irisVectorNs - hiddenInputNs * static_cast<double>(w.Layers[1]) * w.NumOfFeatures) / w.Layers[0];
+  state.counters["iris vector ns"] = irisVectorNs;
+  state.counters["L-units"] = w.Layers[0];
+  state.counters["speed"] = Speed();
+}
+
 void BM_EvaluateNetwork_Xor(benchmark::State& st) { EvaluateNetworkPasses(st, Xor()); }
 void BM_Reference_Xor(benchmark::State& st) { ReferencePasses(st, Xor()); }
 void BM_Ratio_Xor(benchmark::State& st) { Ratio(st, Xor()); }
@@ -236,6 +318,7 @@ BENCHMARK(BM_EvaluateNetwork_Monk1)->MinTime(1.0);
 BENCHMARK(BM_Reference_Monk1)->MinTime(1.0);
 BENCHMARK(BM_Ratio_Monk1)->MinTime(2.0);
 BENCHMARK(BM_CallCost_Xor)->MinTime(2.0);
+BENCHMARK(BM_PerVector_Monk1AndIrisLUnits)->MinTime(2.0);
 
 // A whole "OldPlot" run on XOR through the run driver (every hit's report written), as the menu item
 // runs it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "experiments/crossvalidation.h"
+#include "training/one_change.h"
 #include "state/report_opener.h"
 #include "experiments/result_report.h"
 #include "experiments/text_report.h"
@@ -71,7 +72,9 @@ double VoteOnTestSet(Workbench& wb, TextReport& comm, int members, int fold, Com
 
 void TrainCommittee(Workbench& wb) {
   wb.CVFoldNo = 0;
-  if (!OpenDataFile(wb, 0)) return;
+  // Every member is trained by the variable step search: its custom weight order is asked once.
+  CustomOrderForCommand order(wb);
+  if (!OpenDataFileAndOrder(wb, order, true)) return;
   const std::string trainingFile = wb.DataFileName;
   const std::string testFile = trainingFile + "t";
   const int members = FieldInt(wb.Form1.CommEdit);
@@ -85,6 +88,9 @@ void TrainCommittee(Workbench& wb) {
     return;
   }
   if (ReadParameters(wb)) return;
+  CheckOrderForRuns(wb, order);
+  // What is written before the first member's network is built is taken back when it is refused.
+  FileTrial files;
   SaveSettings(wb, true);
   FlagGuard<bool> inCrossvalidation(wb.InCrossvalidation, true);
 

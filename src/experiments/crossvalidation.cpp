@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "experiments/committee.h"
 #include "state/report_opener.h"
@@ -21,6 +22,7 @@
 #include "platform/errors.h"
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
+#include "platform/paths.h"
 #include "platform/rounding.h"
 #include "platform/text_file.h"
 #include "training/ng_train.h"
@@ -149,6 +151,22 @@ void CounterLines(std::string& out, double tpt, double tpn, double npn, double n
 }
 
 }  // namespace
+
+bool OpenDataFileAndOrder(Workbench& wb, CustomOrderForCommand& order, bool variableStep) {
+  const std::optional<std::string> dataFile = ChooseDataFile(wb);
+  if (!dataFile) return false;
+  if (variableStep && TrainsInCustomOrder(wb.Form1) && !order.Ask()) return false;
+  TakeOverDataSet(wb, ReadDataSetAside(wb, *dataFile));
+  return true;
+}
+
+void CheckOrderForRuns(const Workbench& wb, const CustomOrderForCommand& order) {
+  // The SMLP structure's network is known only once built; each run checks it then.
+  if (wb.Form1.strbox.Checked()) return;
+  const NetworkLayout layout = PlannedNetworkLayout(wb, wb.Features, wb.NumOfClasses);
+  if (const std::string refusal = order.Refusal(layout.Layers, layout.LayerInputs, layout.Weights); !refusal.empty())
+    throw WlError(refusal);
+}
 
 std::string CrossvalidationRefusal(const Workbench& wb, std::uint8_t method) {
   const CVMethodRow* row = MethodRow(method);
@@ -302,8 +320,14 @@ bool TrainOnFile(Workbench& wb, const std::string& fileName, std::uint8_t method
   ReadDataFile(wb, fileName);
   const int built = CreateNetwork(wb, 4);
   if (built != NetworkBuilt && !(row->Step && built == NetworkSmlpBuilt)) return false;
-  // A step method builds its own network and leaves its accuracy on the training file.
-  if (row->Step) return CallStepCVTrain(wb, method);
+  // A step method builds its own network and leaves its accuracy on the training file; its work begins
+  // where the step network's does.
+  if (row->Step) {
+    if (!CallStepCVTrain(wb, method)) return false;
+    FileTrial::KeepOpen();
+    return true;
+  }
+  FileTrial::KeepOpen();  // the work begins: what was written so far stays
   const std::int64_t start = MonotonicMs();
   row->Train(wb);
   wb.ElapsedTime = MonotonicMs() - start;
@@ -440,7 +464,10 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
     wb.Plat.ShowMessage(refusal);
     return;
   }
-  if (!OpenDataFile(wb, 0)) return;
+  // The custom weight order of the variable step search is asked once, for every fold, right after the
+  // data-set dialog: a cancel leaves everything as it was.
+  CustomOrderForCommand order(wb);
+  if (!OpenDataFileAndOrder(wb, order, method == 3 || method == 4)) return;
   wb.CVDataFileName = wb.DataFileName;
   wb.CVFoldCount = 0;
 
@@ -469,7 +496,13 @@ void RunCrossvalidation(Workbench& wb, std::uint8_t method) {
     if (const std::string why = TrainingSetChangeRefusal(wb, false, wb.NumOfEpochs); !why.empty()) throw WlError(why);
   // So would a step method's own refusal: its start is made once before anything of the runs changes.
   if (const CVMethodRow* row = MethodRow(method); row && row->Step) CallStepCVRunStart(wb, method);
+  // The order is checked against the network each fold builds (the folds' files keep the set's features
+  // and classes) before the first fold.
+  CheckOrderForRuns(wb, order);
   SizeCounters(wb, runs, folds, members);
+  // The parameter file, fold files and reports written before the first fold's network is built are taken
+  // back when that fold is refused.
+  FileTrial files;
 
   for (int r = 1; r <= runs; ++r) {
     wb.CVIndex = r - 1;

@@ -14,6 +14,7 @@ namespace wl {
 
 struct Workbench;
 class RandomGenerator;
+class CustomOrderForCommand;
 
 // The message that refuses the method ("" when it can run): a method whose trainer is not built yet, or
 // "VSS+SMLP" with the class "all". With "Join W" checked every test first signs the first layer's weights
@@ -48,6 +49,15 @@ CVStatistics ComputeCVStatistics(const std::vector<double>& foldAccuracies, cons
 // "_MSR.txt": the R run blocks and the averages of the R runs of K folds, from the per-run arrays
 // (R + 1 entries; entry R is made the totals and then the averages) and the fold accuracies.
 std::string MSRText(Workbench& wb, int runs, int folds);
+
+// For a command that trains several networks of the set it reads by the variable step search
+// (`variableStep`): OpenDataFile, and when that search runs in a custom weight order, the order file asked
+// once through `order` right after the data-set dialog, before the set is read. False when the user
+// cancelled either dialog (nothing changed).
+bool OpenDataFileAndOrder(Workbench& wb, CustomOrderForCommand& order, bool variableStep);
+// Checks the order asked against the network the runs will build from the set in place: a WlError
+// naming what does not fit (the command boundary then puts the set of before back).
+void CheckOrderForRuns(const Workbench& wb, const CustomOrderForCommand& order);
 
 // Reads the file, builds the network (random weights, linear inputs) and trains it by the method. False
 // when the network could not be built (its message has been shown); nothing is trained then.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "model/create_network.h"
 #include "model/data_file.h"
 #include "model/weights_file.h"
 #include "state/workbench.h"
+#include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "model/read_parameters.h"
@@ -233,14 +236,6 @@ bool TrainingMethodAvailable(TrainingMethod m) {
   return row && row->Train;
 }
 
-std::string TotalTimeText(std::int64_t n) {
-  if (n <= 119) return IntToStr(n) + "s";
-  if (n <= 599) return IntToStr(n / 60) + "min " + IntToStr(n % 60) + "s";
-  if (n <= 3599) return IntToStr(n / 60) + "min";
-  const std::int64_t m = Round(static_cast<double>(n) / 60.0);
-  return IntToStr(m / 60) + "h " + IntToStr(m % 60) + "m";
-}
-
 double RoundUpForDisplay(double x) {
   if (x < 4.0) return std::ceil(10.0 * x) * 0.1;
   return std::ceil(x);
@@ -372,7 +367,25 @@ void NewTraining(Workbench& wb) {
     return;
   }
 
-  if (!OpenDataFile(wb, 0)) return;
+  const std::optional<std::string> dataFile = ChooseDataFile(wb);
+  if (!dataFile) return;
+  // The custom weight order is asked once, for the run and its second run ("max E"), before the data set is
+  // read; it is checked against the network the run will build before the set is taken over, so that a
+  // cancel or a file that does not fit leaves everything as it was.
+  CustomOrderForCommand order(wb);
+  const bool ordered = (method == TrainingMethod::VSS || method == TrainingMethod::S1R) && TrainsInCustomOrder(f);
+  if (ordered && !order.Ask()) return;
+  DataSetRead read = ReadDataSetAside(wb, *dataFile);
+  // A loaded or SMLP network is known only once it is there: it is checked then, before the estimate.
+  const bool planned = !f.LoadWBox.Checked() && !f.strbox.Checked();
+  if (ordered && planned) {
+    const NetworkLayout layout = PlannedNetworkLayout(wb, read.Set.Features, read.Set.NumOfClasses);
+    if (const std::string refusal = order.Refusal(layout.Layers, layout.LayerInputs, layout.Weights); !refusal.empty()) {
+      wb.Plat.ShowMessage(refusal);
+      return;
+    }
+  }
+  TakeOverDataSet(wb, std::move(read));
   Trace(wb, 7);
   // A set that was read is never trained on with a network that was not built or loaded for it.
   if (f.LoadWBox.Checked()) {
@@ -384,6 +397,10 @@ void NewTraining(Workbench& wb) {
     if (!Built(CreateNetwork(wb, 4))) return;
     Trace(wb, 11);
   }
+  // Refused before the work begins: the command boundary puts the set and the network of before back.
+  if (ordered && !planned)
+    if (const std::string refusal = order.Refusal(wb.Layers, wb.LayerInputs, wb.NumOfWeights); !refusal.empty())
+      throw WlError(refusal);
 
   if (!EstimateAndConfirm(wb, method)) return;
 

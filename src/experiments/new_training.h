@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/long_operation.h"  // TotalTimeText
+
 namespace wl {
 
 struct Workbench;
@@ -67,8 +69,6 @@ TimeEstimate EstimateTimes(const EstimateInputs& in);
 // What the estimate reads for a method now: the network, the data set, the run's parameters as read, the
 // controls. Without a measured speed the reference computer's (2000) is taken.
 EstimateInputs EstimateInputsFor(const Workbench& wb, TrainingMethod method);
-// "119s", "2min 0s", "10min", "1h 32m".
-std::string TotalTimeText(std::int64_t seconds);
 // Below 4 to one decimal rounded up (0.01 -> 0.1), else to a whole number rounded up (4.2 -> 5).
 double RoundUpForDisplay(double seconds);
 // True when the long-operation question is due: a warning limit (minutes) above 0 and the rounded terms

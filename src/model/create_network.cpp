@@ -59,6 +59,24 @@ std::string NetworkShapeRefusal(const Workbench& wb, std::uint8_t scheme) {
   return "";
 }
 
+NetworkLayout PlannedNetworkLayout(const Workbench& wb, const std::vector<TFeature>& features, int numClasses) {
+  const TForm1& form = wb.Form1;
+  const bool skip = form.SkipCheck.Checked();
+  const int numLayers = skip ? 3 : wb.NumOfLayers;
+  NetworkLayout layout;
+  if (numLayers < 2) return layout;
+  std::vector<int>& layers = layout.Layers;
+  layers.assign(static_cast<std::size_t>(numLayers), 0);
+  layers[0] = InputLayerSize(features);
+  layers[1] = FieldInt(form.HiddenEditT2);
+  if (numLayers == 4) layers[2] = FieldInt(form.Hid3EditT2);
+  layers[static_cast<std::size_t>(numLayers - 1)] = numClasses - (form.DefClassBox.Checked() ? 1 : 0);
+  for (int l = 0; l < numLayers && l < 4; ++l) layout.LayerInputs[static_cast<std::size_t>(l)] = layers[l];
+  if (skip) layout.LayerInputs[1] = layers[1] + layers[0];
+  for (int l = 1; l < numLayers; ++l) layout.Weights += layers[l] * (layout.LayerInputs[l - 1] + 1);
+  return layout;
+}
+
 int BuildNetworkFromParameters(Workbench& wb, std::uint8_t scheme) {
   TForm1& form = wb.Form1;
   const bool skip = form.SkipCheck.Checked();
@@ -80,16 +98,9 @@ int BuildNetworkFromParameters(Workbench& wb, std::uint8_t scheme) {
   for (int i = 1; i <= 19; ++i) paramText[i] = "  ";
   paramText[5] = "number of hidden neurons per input " + form.HiddenEditT2.Text();
 
-  const int hidden = FieldInt(form.HiddenEditT2);
-  std::vector<int> layers(numLayers, 0);
-  layers[0] = InputLayerSize(wb.Features);
-  layers[1] = hidden;
-  if (numLayers == 4) layers[2] = FieldInt(form.Hid3EditT2);
-  layers[numLayers - 1] = wb.NumOfClasses - (form.DefClassBox.Checked() ? 1 : 0);
-
-  std::array<int, 4> layerInputs{};
-  for (int l = 0; l < numLayers && l < 4; ++l) layerInputs[l] = layers[l];
-  if (skip) layerInputs[1] = layers[1] + layers[0];
+  NetworkLayout layout = PlannedNetworkLayout(wb, wb.Features, wb.NumOfClasses);
+  std::vector<int> layers = std::move(layout.Layers);
+  std::array<int, 4> layerInputs = layout.LayerInputs;
 
   // Input neurons carry one scaling weight; the others a weight per input and the threshold last.
   std::vector<std::vector<TNeuron>> net(numLayers);
@@ -148,6 +159,7 @@ int BuildNetworkFromParameters(Workbench& wb, std::uint8_t scheme) {
     paramText[1] = SchemeCaption(scheme);
   }
 
+  // Counted after the scheme: the beam search's scheme drops the skip connections' inputs.
   int numOfWeights = 0;
   for (int l = 1; l < numLayers; ++l) numOfWeights += layers[l] * (layerInputs[l - 1] + 1);
 

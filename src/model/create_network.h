@@ -60,6 +60,17 @@ int BuildNetworkFromParameters(Workbench& wb, std::uint8_t scheme);
 // shape passes (and for the "SMLP" structure, whose builder checks its own).
 std::string NetworkShapeRefusal(const Workbench& wb, std::uint8_t scheme);
 
+// The layer sizes, fan-ins (LayerInputs[l - 1]: the index of layer l's threshold) and weight count of the
+// perceptron BuildNetworkFromParameters builds for a data set of these features and classes, after the
+// parameters have been read; told without building anything (the "SMLP" structure aside). Converts the
+// hidden-neuron fields as the build does.
+struct NetworkLayout {
+  std::vector<int> Layers;
+  std::array<int, 4> LayerInputs{};
+  int Weights = 0;
+};
+NetworkLayout PlannedNetworkLayout(const Workbench& wb, const std::vector<TFeature>& features, int numClasses);
+
 // The number of network inputs of a data set: one per continuous feature, NValues per discrete or
 // symbolic feature.
 int InputLayerSize(const std::vector<TFeature>& features);

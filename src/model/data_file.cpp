@@ -415,18 +415,32 @@ void InstallDataSet(Workbench& wb, DataSetState&& ds, const std::string& fileNam
 }  // namespace
 
 bool OpenDataFile(Workbench& wb, std::uint8_t which) {
+  const std::optional<std::string> fileName = ChooseDataFile(wb);
+  if (!fileName) return false;
+  TakeOverDataSet(wb, ReadDataSetAside(wb, *fileName));
+  return true;
+}
+
+std::optional<std::string> ChooseDataFile(Workbench& wb) {
   FileDialog& dialog = wb.TestingMode ? wb.Form1.OpenValidationSetDialog : wb.Form1.OpenTestSetDialog;
-  if (!wb.Plat.Execute(dialog)) return false;
-  const std::string fileName = dialog.FileName;
-  bool normalised = false;
-  DataSetState ds = LoadDataSet(wb, fileName, normalised);
-  ds.DataFileName = fileName;
-  InstallDataSet(wb, std::move(ds), fileName, normalised);
+  if (!wb.Plat.Execute(dialog)) return std::nullopt;
+  return dialog.FileName;
+}
+
+DataSetRead ReadDataSetAside(Workbench& wb, const std::string& fileName) {
+  DataSetRead read;
+  read.FileName = fileName;
+  read.Set = LoadDataSet(wb, fileName, read.Normalised);
+  read.Set.DataFileName = fileName;
+  return read;
+}
+
+void TakeOverDataSet(Workbench& wb, DataSetRead&& read) {
+  InstallDataSet(wb, std::move(read.Set), read.FileName, read.Normalised);
   wb.Form1.Label55.SetCaption("   ");
   wb.Form1.Label56.SetCaption("   ");
   ClearRunStatus(wb);
   MakeResultsPrefix(wb);
-  return true;
 }
 
 void ReadDataFile(Workbench& wb, const std::string& fileName) {

@@ -6,6 +6,7 @@
 // "missing value = ", one "Feature[i] = ..." line per input feature and one for the class), a line
 // "[DATA]", then one row per vector.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,19 @@ struct Workbench;
 // changed). A file that cannot be read throws FileError and changes nothing. `which` is 0 for every
 // caller.
 bool OpenDataFile(Workbench& wb, std::uint8_t which = 0);
+
+// OpenDataFile in its three steps, for a command that asks its other dialogs, or looks at the set, before
+// anything changes: ChooseDataFile shows the dialog and gives the file chosen (none when cancelled);
+// ReadDataSetAside reads the file into a set that is not yet the program's (FileError on a fault, nothing
+// changed); TakeOverDataSet makes it the data set with everything else OpenDataFile sets.
+struct DataSetRead {
+  DataSetState Set;
+  std::string FileName;
+  bool Normalised = false;
+};
+std::optional<std::string> ChooseDataFile(Workbench& wb);
+DataSetRead ReadDataSetAside(Workbench& wb, const std::string& fileName);
+void TakeOverDataSet(Workbench& wb, DataSetRead&& read);
 
 // Reads a data-set file into the data set: a new data set is built and replaces the current one only
 // when the whole file was read; then ParamText[0] (and ParamText[9] when normalised), the caption of

@@ -115,6 +115,11 @@ bool AtomicOfstream::publish() {
     setstate(std::ios::failbit);
     return false;
   }
+  if (FileTrial* trial = FileTrial::Open(); trial && !trial->Publishing(path_)) {
+    fs::remove(tmp_, ec);
+    setstate(std::ios::failbit);
+    return false;
+  }
   fs::rename(tmp_, path_, ec);
   if (ec) {
     fs::remove(tmp_, ec);
@@ -138,6 +143,68 @@ void AtomicOfstream::end_after_error() {
   } else {
     abandon();
   }
+}
+
+namespace {
+thread_local FileTrial* openTrial = nullptr;
+}  // namespace
+
+FileTrial::FileTrial() : outer_(openTrial) { openTrial = this; }
+
+FileTrial::~FileTrial() {
+  if (!ended_) Withdraw();
+}
+
+FileTrial* FileTrial::Open() { return openTrial; }
+
+bool FileTrial::Publishing(const std::string& path) {
+  if (ended_) return true;
+  // What the file replaced is kept aside already when this trial, or one around it, published it before.
+  for (const FileTrial* t = this; t; t = t->outer_)
+    for (const Record& r : t->records_)
+      if (r.Path == path) return true;
+  std::error_code ec;
+  Record r{path, fs::exists(path, ec)};
+  if (r.Replaced) {
+    const std::string kept = path + ".kept";
+    fs::remove(kept, ec);
+    fs::rename(path, kept, ec);
+    if (ec) return false;
+  }
+  records_.push_back(std::move(r));
+  return true;
+}
+
+void FileTrial::Keep() {
+  // The work has begun: the files of this trial and of every trial around it stay.
+  std::error_code ec;
+  for (FileTrial* t = this; t; t = t->outer_) {
+    if (t->ended_) continue;
+    t->ended_ = true;
+    for (const Record& r : t->records_)
+      if (r.Replaced) fs::remove(r.Path + ".kept", ec);
+    t->records_.clear();
+  }
+  if (openTrial == this) openTrial = nullptr;
+}
+
+void FileTrial::KeepOpen() {
+  if (openTrial) openTrial->Keep();
+}
+
+void FileTrial::Withdraw() {
+  if (ended_) return;
+  ended_ = true;
+  if (openTrial == this) {
+    openTrial = outer_;
+    while (openTrial && openTrial->ended_) openTrial = openTrial->outer_;
+  }
+  std::error_code ec;
+  for (auto r = records_.rbegin(); r != records_.rend(); ++r) {
+    fs::remove(r->Path, ec);
+    if (r->Replaced) fs::rename(r->Path + ".kept", r->Path, ec);
+  }
+  records_.clear();
 }
 
 void CloseWritten(AtomicOfstream& out) {

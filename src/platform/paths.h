@@ -2,6 +2,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wl {
 
@@ -71,6 +72,42 @@ class AtomicOfstream : public std::ostream {
   std::string path_, tmp_;
   Kind kind_ = Report;
   int exceptions_ = 0;  // the exceptions in flight when the stream was opened
+};
+
+// The files that a piece of work publishes while it may still be refused. While a trial is open (on this
+// thread), every file that WriteFileAtomically or an AtomicOfstream publishes is recorded; a file it
+// replaces is first kept aside under path + ".kept". Withdraw() takes the work's files back: the new ones
+// are removed and the replaced ones put back, so that a refused command leaves no new or emptied file.
+// Keep(), called where the work begins, confirms them and drops what was kept aside. A trial ended without
+// either withdraws (a refusal that returns, or an error, before the work began). Trials nest (a command
+// that runs another): the work begun by an inner one is the outer one's too, so Keep() confirms every
+// trial around it, while Withdraw() takes back only the inner trial's files.
+class FileTrial {
+ public:
+  FileTrial();
+  ~FileTrial();
+  FileTrial(const FileTrial&) = delete;
+  FileTrial& operator=(const FileTrial&) = delete;
+
+  void Keep();
+  void Withdraw();
+  // Keep() of the trial open on this thread, if any: for a step deep inside a command where its work
+  // begins.
+  static void KeepOpen();
+  // The trial open on this thread, or none.
+  static FileTrial* Open();
+  // Called before a file is published over `path`: records it (once) and keeps the file before aside.
+  // False when the file before could not be kept aside (the publication is then not made).
+  bool Publishing(const std::string& path);
+
+ private:
+  struct Record {
+    std::string Path;
+    bool Replaced = false;
+  };
+  std::vector<Record> records_;
+  FileTrial* outer_ = nullptr;
+  bool ended_ = false;
 };
 
 // Publishes the stream, or throws FileError "Cannot write file <path>" when the file could not be written

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
+#include "platform/paths.h"
 #include "platform/vector_state.h"
 #include "state/kept_state.h"
 
@@ -55,20 +56,27 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
   // A command that read the parameters but built no network (refused, or ended by an error) leaves the
   // network that is kept described as it was.
   const KeptNetwork kept(wb);
-  // Everything the command may change, put back when it is refused before its work began.
+  // Everything the command may change, put back when it is refused before its work began; so are the
+  // files it published until then.
   std::unique_ptr<KeptState> before;
   std::string message;
   const std::uint64_t refusals = wb.Plat.RefusalsShown();
+  FileTrial files;
   try {
     before = std::make_unique<KeptState>(wb);
     wb.WorkBegun = false;
     ClearUpperVectorState();
     command();
     // A command that showed its refusal (a message that is not a note) before its work began and then
-    // ended is refused as well: what it changed on its way goes back.
+    // ended is refused as well: what it changed on its way goes back, and the files it wrote.
     const bool refused = !wb.WorkBegun && wb.Plat.RefusalsShown() != refusals;
     wb.WorkBegun = false;
-    if (refused) before->Restore(wb);
+    if (refused) {
+      before->Restore(wb);
+      files.Withdraw();
+    } else {
+      files.Keep();
+    }
     return true;
   } catch (const WlError& e) {
     message = e.what();
@@ -85,6 +93,9 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
       // Putting back allocates only what was there before the command; should it fail, the message
       // below still tells why the command ended.
     }
+    files.Withdraw();
+  } else {
+    files.Keep();
   }
   wb.WorkBegun = false;
   wb.Plat.ShowMessage(message);

@@ -1,6 +1,7 @@
 #include "smlp/lunit_net.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/errors.h"
@@ -105,6 +106,7 @@ void InitLUnitNet(Workbench& wb, std::uint8_t /*mode*/) {
         static_cast<std::size_t>(wb.Layers[static_cast<std::size_t>(l)]),
         std::vector<double>(static_cast<std::size_t>(std::max(0, wb.NumOfVectors)), 0.0));
   wb.ActiveInputs.resize(std::max(wb.ActiveInputs.size(), static_cast<std::size_t>(l0)));
+  wb.IntervalDeviation = ContinuousDeviations(wb);
   wb.NetType = 3;
   wb.LUnitsMode = 1;
   wb.SingleClassNet = false;
@@ -203,6 +205,26 @@ std::string LUnitRefusal(const Workbench& wb) {
              IntToStr(wb.HidPerOut[static_cast<std::size_t>(c)]) + "). Set the hidden neurons of the classes alike.";
   }
   return "";
+}
+
+std::vector<double> ContinuousDeviations(const Workbench& wb) {
+  const std::size_t nf = wb.Features.size();
+  std::vector<double> deviation(nf, 0.0);
+  const auto n = static_cast<std::size_t>(std::max(0, wb.NumOfVectors));
+  if (n < 2 || wb.Data.size() < n) return deviation;
+  for (std::size_t f = 0; f < nf; ++f) {
+    if (wb.Features[f].Kind != 'c') continue;
+    long double sum = 0;
+    for (std::size_t v = 0; v < n; ++v) sum += f < wb.Data[v].size() ? wb.Data[v][f] : 0.0;
+    const long double mean = sum / static_cast<long double>(n);
+    long double squares = 0;
+    for (std::size_t v = 0; v < n; ++v) {
+      const long double d = (f < wb.Data[v].size() ? wb.Data[v][f] : 0.0) - mean;
+      squares += d * d;
+    }
+    deviation[f] = static_cast<double>(std::sqrt(squares / static_cast<long double>(n - 1)));
+  }
+  return deviation;
 }
 
 int StepInputCount(const Workbench& wb, std::size_t f) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace wl {
 
@@ -49,6 +50,11 @@ std::string LUnitValueText(const Workbench& wb, int f, int v);
 // The number of inputs of feature f in the current step network: its L-units or intervals
 // (FeatureValueCount) in an L-unit network or an L-net, else its one-hot values.
 int StepInputCount(const Workbench& wb, std::size_t f);
+
+// The sample standard deviation of each continuous feature over the vectors in memory (0 for the other
+// features and for fewer than two vectors): what an interval network keeps in IntervalDeviation when it is
+// built.
+std::vector<double> ContinuousDeviations(const Workbench& wb);
 
 // Sign(x): -1, 0 or 1.
 inline double SignOf(double x) { return static_cast<double>((x > 0.0) - (x < 0.0)); }

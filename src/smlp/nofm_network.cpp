@@ -383,6 +383,7 @@ void WriteNofMRules(Workbench& wb) {
   if (!file) throw FileError("Cannot write file " + path);
   for (const std::string& line : wb.RuleText) file << line << "\n";
   if (rules.Logistic) file << kLogisticRulesNote << "\n";
+  if (const std::string note = RulesNote(wb, rules.Features); !note.empty()) file << note << "\n";
   file << RulesAgreementLine(StepRulesAgreement(wb, rules.Features, texts), wb.NumOfVectors) << "\n";
   file.close();
   if (!file) throw FileError("Cannot write file " + path);

@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/numfmt.h"
+#include "platform/random.h"
 
 namespace wl {
 
@@ -214,30 +215,157 @@ bool BoundNumber(const std::string& text, double& x) {
   return TryStrToFloat(text, x);
 }
 
-// The runs of an interval condition: intervals that meet at a bound are one run.
-std::size_t Runs(const RuleNode& n) {
-  std::vector<std::pair<double, double>> r = n.Ranges;
-  std::sort(r.begin(), r.end());
-  std::size_t runs = r.empty() ? 0 : 1;
-  for (std::size_t i = 1; i < r.size(); ++i) runs += r[i - 1].second == r[i].first ? 0 : 1;
-  return runs;
+// A label in double quotes, a '"' in it doubled.
+std::string Quoted(const std::string& label) {
+  std::string q = "\"";
+  for (char c : label) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
 }
 
-bool Compound(const RuleNode& n) {
-  return n.kind == Kind::And || n.kind == Kind::Or || (n.kind == Kind::Inputs && n.Slots.size() + Runs(n) > 1);
+// A value text "a_b" of a discretized feature: a and b numbers, either of them left out for an open end.
+bool IntervalLabel(const std::string& text, std::string& lower, std::string& upper) {
+  const std::size_t bar = text.find('_');
+  if (bar == std::string::npos || text.find('_', bar + 1) != std::string::npos) return false;
+  lower = text.substr(0, bar);
+  upper = text.substr(bar + 1);
+  double x = 0.0;
+  auto number = [&](const std::string& t) {
+    return t.empty() || (t.find_first_not_of("0123456789.-+Ee") == std::string::npos && TryStrToFloat(t, x));
+  };
+  return number(lower) && number(upper);
 }
 
-// The same as printed: a run of intervals through a bound that a value lies on is printed as two.
-bool Compound(const RuleFeatures& features, const RuleNode& n) {
-  if (Compound(n)) return true;
-  if (n.kind != Kind::Inputs || n.Feature < 0 || static_cast<std::size_t>(n.Feature) >= features.size()) return false;
-  const RuleFeature& f = features[static_cast<std::size_t>(n.Feature)];
-  if (!f.Intervals) return false;
-  std::vector<std::pair<double, double>> r = n.Ranges;
-  std::sort(r.begin(), r.end());
-  for (std::size_t i = 1; i < r.size(); ++i)
-    if (r[i - 1].second == r[i].first && BoundText(f, r[i].first, BoundEnd::Inner).empty()) return true;
+// The ends of each listed value of a value feature that is an interval label ("" "" for the others);
+// false when none is.
+bool LabelledIntervals(const RuleFeature& f, std::vector<std::string>& lower, std::vector<std::string>& upper,
+                       std::vector<bool>& interval) {
+  if (f.Intervals) return false;
+  lower.assign(f.Texts.size(), "");
+  upper.assign(f.Texts.size(), "");
+  interval.assign(f.Texts.size(), false);
+  bool any = false;
+  for (std::size_t s = 0; s < f.Texts.size(); ++s) {
+    interval[s] = IntervalLabel(f.Texts[s], lower[s], upper[s]);
+    if (!interval[s]) lower[s].clear(), upper[s].clear();
+    any = any || interval[s];
+  }
+  return any;
+}
+
+// Whether a value feature is a discretized one: every listed value an interval label, or two of them
+// meeting ("1_2.5" and "2.5_4"), so that its rules may name ranges of them.
+bool Discretized(const RuleFeature& f) {
+  std::vector<std::string> lower, upper;
+  std::vector<bool> interval;
+  if (!LabelledIntervals(f, lower, upper, interval)) return false;
+  if (std::all_of(interval.begin(), interval.end(), [](bool b) { return b; })) return true;
+  for (std::size_t s = 0; s < upper.size(); ++s)
+    if (interval[s] && !upper[s].empty() && std::find(lower.begin(), lower.end(), upper[s]) != lower.end()) return true;
   return false;
+}
+
+// The values a bare text names as a range "t0_t1_..._tn" of a value feature: every "t(i)_t(i+1)" one of
+// its listed texts, n at least 2; none when the text is no such range.
+std::vector<int> RangeSlots(const RuleFeature& f, const std::string& text) {
+  std::vector<std::string> parts;
+  for (std::size_t b = 0;;) {
+    const std::size_t e = text.find('_', b);
+    parts.push_back(text.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  std::vector<int> slots;
+  if (f.Intervals || parts.size() < 3) return slots;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const auto at = std::find(f.Texts.begin(), f.Texts.end(), parts[i] + "_" + parts[i + 1]);
+    if (at == f.Texts.end()) return {};
+    slots.push_back(static_cast<int>(at - f.Texts.begin()));
+  }
+  return slots;
+}
+
+// A value's text as the rules print it: as RuleLabel prints it, and in quotes where it would read as a
+// range of other values of its feature ("1_2.5_4" beside "1_2.5" and "2.5_4").
+std::string ValueLabel(const RuleFeature& f, int slot) {
+  const std::string& text = f.Texts.at(static_cast<std::size_t>(slot));
+  const std::string printed = RuleLabel(text);
+  return printed[0] != '"' && !RangeSlots(f, text).empty() ? Quoted(text) : printed;
+}
+
+// The items of a feature's condition as printed after "name=", joined by " or ": the values, ranges of
+// values whose interval labels meet, ranges of intervals.
+std::vector<std::string> PrintedItems(const RuleFeatures& features, const RuleNode& n) {
+  const RuleFeature& f = features.at(static_cast<std::size_t>(n.Feature));
+  std::vector<std::string> items;
+  if (!f.Intervals) {
+    std::vector<std::string> lower, upper;
+    std::vector<bool> interval;
+    if (!LabelledIntervals(f, lower, upper, interval)) {
+      for (int slot : n.Slots) items.push_back(ValueLabel(f, slot));
+      return items;
+    }
+    // Values whose interval labels meet ("1_2.5" and "2.5_4") form one range, written with its inner
+    // bounds ("1_2.5_4"), as the intervals of an interval feature are.
+    std::vector<int> slots = n.Slots;
+    std::sort(slots.begin(), slots.end());
+    auto next = [&](int s) {
+      const auto us = static_cast<std::size_t>(s);
+      if (!interval[us] || upper[us].empty()) return -1;
+      for (int t : slots)
+        if (t != s && interval[static_cast<std::size_t>(t)] && lower[static_cast<std::size_t>(t)] == upper[us]) return t;
+      return -1;
+    };
+    std::vector<int> hasBefore;
+    for (int s : slots)
+      if (const int t = next(s); t >= 0) hasBefore.push_back(t);
+    std::vector<bool> done(f.Texts.size(), false);
+    auto chain = [&](int s) {
+      std::vector<int> run;
+      for (int at = s; at >= 0 && !done[static_cast<std::size_t>(at)]; at = next(at)) {
+        done[static_cast<std::size_t>(at)] = true;
+        run.push_back(at);
+      }
+      if (run.size() == 1) return ValueLabel(f, run[0]);
+      std::string text = lower[static_cast<std::size_t>(run[0])];
+      for (int r : run) text += "_" + upper[static_cast<std::size_t>(r)];
+      return text;
+    };
+    // Each run from its first value, in the order of the values; then what a circle of labels leaves.
+    for (int s : slots)
+      if (std::find(hasBefore.begin(), hasBefore.end(), s) == hasBefore.end() && !done[static_cast<std::size_t>(s)])
+        items.push_back(chain(s));
+    for (int s : slots)
+      if (!done[static_cast<std::size_t>(s)]) items.push_back(chain(s));
+    return items;
+  }
+  // Intervals that meet at a bound form one range, written with its inner bounds; a run through a bound
+  // that a value lies on is printed as two.
+  std::vector<std::pair<double, double>> ranges = n.Ranges;
+  std::sort(ranges.begin(), ranges.end());
+  std::string item;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    if (i > 0) {
+      const std::string inner = ranges[i - 1].second == ranges[i].first
+                                    ? BoundText(f, ranges[i].first, BoundEnd::Inner) : std::string();
+      if (!inner.empty()) {
+        item += inner + "_";
+        continue;
+      }
+      items.push_back(item + BoundText(f, ranges[i - 1].second, BoundEnd::Upper));
+      item.clear();
+    }
+    item = BoundText(f, ranges[i].first, BoundEnd::Lower) + "_";
+  }
+  if (!ranges.empty()) items.push_back(item + BoundText(f, ranges.back().second, BoundEnd::Upper));
+  return items;
+}
+
+// Whether the condition prints as more than one item: it is grouped in parentheses where it stands beside
+// other conditions.
+bool Compound(const RuleFeatures& features, const RuleNode& n) {
+  if (n.kind == Kind::And || n.kind == Kind::Or) return true;
+  if (n.kind != Kind::Inputs || n.Feature < 0 || static_cast<std::size_t>(n.Feature) >= features.size()) return false;
+  return PrintedItems(features, n).size() > 1;
 }
 
 std::string Text(const RuleFeatures& features, const RuleNode& n, const std::string& orJoin);
@@ -250,28 +378,8 @@ std::string Grouped(const RuleFeatures& features, const RuleNode& n) {
 std::string InputsText(const RuleFeatures& features, const RuleNode& n) {
   const RuleFeature& f = features.at(static_cast<std::size_t>(n.Feature));
   std::string s = RuleLabel(f.Name) + "=";
-  if (!f.Intervals) {
-    for (std::size_t i = 0; i < n.Slots.size(); ++i) {
-      if (i > 0) s += " or ";
-      s += RuleLabel(f.Texts.at(static_cast<std::size_t>(n.Slots[i])));
-    }
-    return s;
-  }
-  // Intervals that meet at a bound form one range, written with its inner bounds.
-  std::vector<std::pair<double, double>> ranges = n.Ranges;
-  std::sort(ranges.begin(), ranges.end());
-  for (std::size_t i = 0; i < ranges.size(); ++i) {
-    if (i > 0) {
-      const std::string inner = ranges[i - 1].second == ranges[i].first
-                                    ? BoundText(f, ranges[i].first, BoundEnd::Inner) : std::string();
-      s += inner.empty() ? BoundText(f, ranges[i - 1].second, BoundEnd::Upper) + " or " +
-                               BoundText(f, ranges[i].first, BoundEnd::Lower) + "_"
-                         : inner + "_";
-    } else {
-      s += BoundText(f, ranges[i].first, BoundEnd::Lower) + "_";
-    }
-  }
-  if (!ranges.empty()) s += BoundText(f, ranges.back().second, BoundEnd::Upper);
+  const std::vector<std::string> items = PrintedItems(features, n);
+  for (std::size_t i = 0; i < items.size(); ++i) s += (i > 0 ? " or " : "") + items[i];
   return s;
 }
 
@@ -496,6 +604,12 @@ class Reader {
     std::string text;
     if (!Unlabel(printed, text)) return false;
     if (!f.Intervals) {
+      // A bare range of values whose labels meet; a value that reads so is printed in quotes.
+      if (printed[0] != '"')
+        if (const std::vector<int> range = RangeSlots(f, text); !range.empty()) {
+          into.Slots.insert(into.Slots.end(), range.begin(), range.end());
+          return true;
+        }
       for (std::size_t s = 0; s < f.Texts.size(); ++s)
         if (f.Texts[s] == text) {
           into.Slots.push_back(static_cast<int>(s));
@@ -1286,7 +1400,128 @@ RuleNode Feasible(const RuleFeatures& features, RuleNode n, const FeatureBounds&
   }
 }
 
+// ---- rules that hold in every state, disjuncts that add nothing
+
+// The most splits of a feature into its states that one search of the input states takes, whether a
+// class rule always holds and whether one of its disjuncts adds nothing; beyond them the rule is left as
+// it stands.
+constexpr long kMostSplits = 20000;
+constexpr long kMostSplitsOfADisjunct = 2000;
+
+// A feature of which at most one input is hot that a condition of the rule names; -1 when there is none.
+int SplitFeature(const RuleFeatures& features, const RuleNode& n) {
+  int f = -1;
+  std::vector<int> slots;
+  bool negated = false;
+  if (Atom(features, n, f, slots, negated)) return f;
+  for (const RuleNode& c : n.Children)
+    if (const int g = SplitFeature(features, c); g >= 0) return g;
+  return -1;
+}
+
+// Whether the rule holds in every state of the inputs where the features are as `known` says: each feature
+// has one of its inputs hot, or (where it can be) none. 1 it does, 0 it does not, -1 undecided (the search
+// ran out of `budget`, or the rule names inputs of a feature that may be hot together).
+int HoldsEverywhere(const RuleFeatures& features, const RuleNode& rule, const FeatureBounds& known, long& budget) {
+  const RuleNode r = Feasible(features, rule, known);
+  if (r.kind == Kind::Always) return 1;
+  if (r.kind == Kind::Never) return 0;
+  if (--budget < 0) return -1;
+  const int f = SplitFeature(features, r);
+  if (f < 0) return -1;
+  FeatureBounds none;
+  const FeatureBound all = *BoundOf(features, none, f);
+  std::vector<FeatureBound> states;
+  for (int s : all.Slots) states.push_back({{s}, false});
+  if (all.Cold) states.push_back({{}, true});
+  for (FeatureBound& state : states) {
+    FeatureBounds within = known;
+    within.emplace_back(f, std::move(state));
+    if (const int e = HoldsEverywhere(features, r, within, budget); e != 1) return e;
+  }
+  return 1;
+}
+
+// The features a rule names.
+void NamedFeatures(const RuleNode& n, std::vector<int>& named) {
+  if (n.kind == Kind::Inputs && std::find(named.begin(), named.end(), n.Feature) == named.end()) named.push_back(n.Feature);
+  for (const RuleNode& c : n.Children) NamedFeatures(c, named);
+}
+
+// Whether some of a few states drawn at random (each named feature one of its inputs hot, or none where it
+// can be) fails the rule: a quick answer before the search through every state.
+bool FailsADrawnState(const RuleFeatures& features, const RuleNode& rule) {
+  constexpr int kDraws = 64;
+  std::vector<int> named;
+  NamedFeatures(rule, named);
+  RandomGenerator rng;
+  rng.Seed = 1;
+  std::vector<double> row(features.size(), std::numeric_limits<double>::quiet_NaN());
+  for (int draw = 0; draw < kDraws; ++draw) {
+    for (int f : named) {
+      const RuleFeature& feat = features[static_cast<std::size_t>(f)];
+      const bool canBeCold = feat.Intervals || !feat.OneHot;
+      const int slot = rng.Below(feat.Slots() + (canBeCold ? 1 : 0));
+      double& x = row[static_cast<std::size_t>(f)];
+      x = std::numeric_limits<double>::quiet_NaN();  // none of its inputs hot
+      const auto us = static_cast<std::size_t>(slot);
+      if (feat.Intervals && us < feat.Bounds.size()) x = feat.Bounds[us].first / 2 + feat.Bounds[us].second / 2;
+      if (!feat.Intervals && us < feat.Values.size()) x = feat.Values[us];
+    }
+    if (!RuleHolds(features, rule, row)) return true;
+  }
+  return false;
+}
+
+// Whether the rule holds in every state of the inputs: 1 it does, 0 it does not, -1 undecided.
+int HoldsEverywhere(const RuleFeatures& features, const RuleNode& rule, long& budget) {
+  if (FailsADrawnState(features, rule)) return 0;
+  return HoldsEverywhere(features, rule, {}, budget);
+}
+
+// Drops from a disjunction the disjuncts that add no state to the rest of it (every state in which one
+// holds, another does too), the longest tried first. `budget` bounds each search.
+void DropAddedNothing(const RuleFeatures& features, RuleNode& rule, long budget) {
+  if (rule.kind != Kind::Or || rule.Children.size() < 2) return;
+  std::vector<RuleNode>& terms = rule.Children;
+  std::vector<std::size_t> order(terms.size()), length(terms.size());
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    order[i] = i;
+    length[i] = RuleText(features, terms[i]).size();
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return length[a] > length[b]; });
+  std::vector<bool> dropped(terms.size(), false);
+  for (std::size_t i : order) {
+    // "not this or the rest": it holds in every state when the rest covers this disjunct.
+    RuleNode covered;
+    covered.kind = Kind::Or;
+    covered.Children.push_back(Negate(terms[i]));
+    for (std::size_t k = 0; k < terms.size(); ++k)
+      if (k != i && !dropped[k]) covered.Children.push_back(terms[k]);
+    long spend = budget;
+    dropped[i] = HoldsEverywhere(features, covered, spend) == 1;
+  }
+  std::vector<RuleNode> kept;
+  for (std::size_t k = 0; k < terms.size(); ++k)
+    if (!dropped[k]) kept.push_back(std::move(terms[k]));
+  if (kept.size() == 1) {
+    RuleNode only = std::move(kept[0]);
+    rule = std::move(only);
+    return;
+  }
+  terms = std::move(kept);
+}
+
 }  // namespace
+
+RuleNode SimplifyClassRule(const RuleFeatures& features, RuleNode rule) {
+  rule = Feasible(features, std::move(rule), {});
+  if (IsConstant(rule)) return rule;
+  long budget = kMostSplits;
+  if (HoldsEverywhere(features, rule, budget) == 1) return Constant(true);
+  DropAddedNothing(features, rule, kMostSplitsOfADisjunct);
+  return rule;
+}
 
 RuleNode InputUnitRule(const RuleFeatures& features, const std::vector<std::vector<double>>& given,
                        double threshold) {
@@ -1401,14 +1636,12 @@ std::string RuleLabel(const std::string& label) {
   for (const char* w : kWords) bare = bare && label != w;
   for (char c : label)
     bare = bare && static_cast<unsigned char>(c) > ' ' && std::string_view("()\",=<>").find(c) == std::string_view::npos;
-  if (bare) return label;
-  std::string q = "\"";
-  for (char c : label) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
+  return bare ? label : Quoted(label);
 }
 
 std::string InputLabel(const RuleFeature& feature, int slot) {
-  return RuleLabel(feature.Name) + "(" + RuleLabel(SlotLabel(feature, slot)) + ")";
+  return RuleLabel(feature.Name) + "(" + (feature.Intervals ? RuleLabel(SlotLabel(feature, slot)) : ValueLabel(feature, slot)) +
+         ")";
 }
 
 std::string SlotLabel(const RuleFeature& feature, int slot) {
@@ -1455,7 +1688,8 @@ std::vector<BoundCandidate> Candidates(double bound, int digits) {
 
 }  // namespace
 
-void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, double openBelow, double openAbove) {
+void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, double within, double openBelow,
+                      double openAbove) {
   feature.PrintedBounds.clear();
   std::vector<double> bounds;
   for (const auto& [lo, hi] : feature.Bounds)
@@ -1476,11 +1710,13 @@ void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, d
     return std::all_of(data.begin(), data.end(), [&](double x) { return (x > p) == (x > b); });
   };
   const std::size_t n = bounds.size();
-  // The fewest digits, from `from` on, with a text that fits (17 digits read back as the bound itself).
+  // The fewest digits, from `from` on, with a text within `within` of the bound that fits (17 digits read
+  // back as the bound itself); of as many digits the nearest text first.
+  const double limit = within > 0.0 ? within : 0.0;
   auto fewest = [&](double b, int from, const std::function<bool(double)>& fits, BoundCandidate& out) {
     for (int d = std::max(from, 1); d <= 17; ++d)
       for (const BoundCandidate& c : Candidates(b, d))
-        if (std::isfinite(c.Value) && fits(c.Value)) {
+        if (std::isfinite(c.Value) && std::fabs(c.Value - b) <= limit && fits(c.Value)) {
           out = c;
           return d;
         }
@@ -1535,13 +1771,29 @@ void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, d
   feature.PrintedBounds = std::move(printed);
 }
 
-std::string IntervalRulesNote(const RuleFeatures& features, bool normalised) {
-  if (std::none_of(features.begin(), features.end(), [](const RuleFeature& f) { return f.Intervals && !f.Silent; }))
-    return "";
-  return std::string(normalised ? "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev"
-                                : "Interval bounds are in the units of the data set") +
-         "; name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither "
-         "interval next to it; -inf and inf are open ends";
+std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold) {
+  const bool intervals =
+      std::any_of(features.begin(), features.end(), [](const RuleFeature& f) { return f.Intervals && !f.Silent; });
+  std::string labelled;  // the names of the discretized features
+  for (const RuleFeature& f : features) {
+    if (!f.Silent && Discretized(f)) labelled += (labelled.empty() ? "" : ", ") + RuleLabel(f.Name);
+  }
+  if (!intervals && labelled.empty()) return "";
+  std::string s = normalised ? "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those "
+                               "of the training set"
+                             : "Interval bounds are in the units of the data set";
+  if (intervals)
+    s += "; name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval "
+         "next to it; -inf and inf are open ends";
+  if (!labelled.empty()) {
+    s += intervals ? "; of the discretized features " + labelled + ", " : std::string("; ");
+    s += upperBoundsHold ? "name=a_b holds the values a < x <= b and name=a_b_c those a < x <= c, so a value equal "
+                           "to a bound lies in the interval below it"
+                         : "name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal "
+                           "to a bound lies in the interval above it";
+    s += "; _b is open below and a_ above";
+  }
+  return s;
 }
 
 RuleNode ParseThresholdRule(const RuleFeatures& features, const std::string& text) {

@@ -7,13 +7,16 @@
 //   name=a_b                       an interval feature strictly between a and b; "name=a_b_c" strictly
 //                                  inside (a, b) or (b, c), the intervals of one range; runs joined by " or ";
 //                                  "-inf" and "inf" an open end
+//   name=a_b_c                     of a feature whose values are the intervals of a discretization ("a_b",
+//                                  "b_c"): the values of a range of intervals that meet
 //   not X, X and Y, X or Y         "and" binds tighter than "or"; parentheses group
 //   at least N of (X, Y, Z)        N or more of the listed conditions hold
 //   (2 a=x + b=y - c=z > 1.5)      the weighted sum of the conditions that hold is above the number
 //   always                         every vector; an empty rule holds for none
 // A name or value that would read otherwise (it holds a blank, a parenthesis, a comma, '=', '"', '<' or
 // '>', is empty, is one of the words "or", "and", "not", "at", "always", "never", or begins "Weight[")
-// is printed in double quotes, a '"' in it doubled: colour="dark(blue)" or "green)".
+// is printed in double quotes, a '"' in it doubled: colour="dark(blue)" or "green)"; so is a value that
+// would read as a range of other values of its feature ("1_2.5_4" beside "1_2.5" and "2.5_4").
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +83,12 @@ RuleNode InputUnitRule(const RuleFeatures& features, const std::vector<std::vect
 // within a conjunction the conditions on one feature become one. Exact.
 RuleNode DropImpossible(const RuleFeatures& features, RuleNode rule);
 
+// A class rule as the reports print it: without what cannot hold (DropImpossible), "always" where it holds
+// in every state of the inputs (each feature one of its values or intervals, or none where a vector can
+// have none), and without the disjuncts that add no state to the rest of the rule. Exact; a rule too large
+// to search is left as DropImpossible leaves it.
+RuleNode SimplifyClassRule(const RuleFeatures& features, RuleNode rule);
+
 // The condition of one input: value `slot` of feature f, or its interval.
 RuleNode InputRule(const RuleFeatures& features, int f, const std::vector<int>& slots);
 
@@ -110,24 +119,29 @@ std::string RuleLabel(const std::string& label);
 // what it could not read.
 RuleNode ParseThresholdRule(const RuleFeatures& features, const std::string& text);
 
-// The texts of an interval feature's bounds, chosen for the values the rules are read on (`values`, the
-// feature's value in each vector): each with the fewest significant digits that leave every value on the
-// side it lies of the bound, where an interval holds the values strictly between its ends. A bound that a
-// value lies on is printed as two ends apart, rounded down as an upper end and up as a lower end, so the
-// value lies in neither printed interval (as in neither exact one); a run of intervals through it is then
-// printed as two ("a_b or c_d"). The printed bounds keep their order. The lowest bound, when at or below
-// `openBelow` with no value at or below it, is the open end "-inf"; the highest, at or above `openAbove`
-// with no value at or above it, "inf".
-void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, double openBelow, double openAbove);
+// The texts of an interval feature's bounds: each with the fewest significant digits that print it within
+// `within` of the bound (the network's own bound, so that the rules hold near it for values off the data as
+// well) and that leave every one of `values` (the feature's value in each vector the rules are read on) on
+// the side it lies of the bound, where an interval holds the values strictly between its ends; of as many
+// digits the nearest text. Values that lie further than `within` from every bound do not change the texts.
+// A bound that a value lies on is printed as two ends apart, rounded down as an upper end and up as a
+// lower end, so the value lies in neither printed interval (as in neither exact one); a run of intervals
+// through it is then printed as two ("a_b or c_d"). The printed bounds keep their order. The lowest bound,
+// when at or below `openBelow` with no value at or below it, is the open end "-inf"; the highest, at or
+// above `openAbove` with no value at or above it, "inf".
+void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, double within, double openBelow,
+                      double openAbove);
 
 // The text of a bound of an interval feature at one end of an interval, or inside a run ("" when the
 // run is printed as two).
 enum class BoundEnd { Lower, Upper, Inner };
 std::string BoundText(const RuleFeature& feature, double bound, BoundEnd end);
 
-// The one line of a report whose rules name intervals: the units of the bounds and which side of a bound
-// an interval holds; "" when no feature has intervals.
-std::string IntervalRulesNote(const RuleFeatures& features, bool normalised);
+// The one line of a rules block whose rules name intervals: the units of the bounds (normalised: by the
+// training set's mean and deviation) and which side of a bound an interval holds, for the intervals of
+// interval features and for the values of discretized features (every listed value "a_b"; `upperBoundsHold`
+// where a label holds a < x <= b, else a <= x < b); "" when no feature has either.
+std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold);
 
 // "Rules agree with the network on N of M vectors".
 std::string RulesAgreementLine(int agree, int vectors);

@@ -8,6 +8,7 @@
 
 #include "model/class_weights.h"
 #include "model/data_file.h"
+#include "model/long_operation.h"
 #include "model/run_status.h"
 #include "smlp/genetic_algorithm.h"
 #include "smlp/nofm_five_layer.h"
@@ -272,6 +273,9 @@ bool RunSMLP(Workbench& wb, std::uint8_t mode) {
   // The enumerations' network is known only once the continuous features are discretized: what the run
   // changes until then is kept, to be put back when they refuse it.
   const bool enumeration = (mode == 7 || mode == 8) && !form.BeamSearch.Checked();
+  // The files the run writes before its network is built (the discretized set, the run log) are taken
+  // back when it is refused until then.
+  FileTrial files;
   std::optional<DiscretizedRunKept> kept;
   if (enumeration) kept.emplace(wb);
   ReadHiddenPerClass(wb);
@@ -301,13 +305,19 @@ bool RunSMLP(Workbench& wb, std::uint8_t mode) {
 
   // The enumerations' network is known now that the continuous features are discretized: refused before
   // the log is opened and the hidden-neuron field and the network change, with the data set put back.
-  if (enumeration)
+  if (enumeration) {
     if (const std::string refusal = EnumerationBuildRefusal(wb, mode == 7 ? "NewPlot" : "OldPlot"); !refusal.empty()) {
       kept->Restore(wb);
       wb.Plat.ShowMessage(refusal);
       return false;
     }
-  kept.reset();
+    // Every network of the enumeration is a pass over the set: a run past the warning limit is estimated
+    // and asked first, as New Training asks.
+    if (!ConfirmLongOperation(wb, EnumerationSeconds(wb, mode))) {
+      kept->Restore(wb);
+      return false;
+    }
+  }
   if (mode != 11) {
     wb.LogFileName = wb.ResultsPrefix + "_SMLP.txt";
     EnsureDirectory(wb.ResultsPrefix.substr(0, wb.ResultsPrefix.find_last_of('/')));
@@ -320,7 +330,12 @@ bool RunSMLP(Workbench& wb, std::uint8_t mode) {
   }
   // The N-of-M run builds its own network; the beam search, which replaces it, evaluates the network
   // in place from its start, so it gets the three-layer one built here.
-  if ((mode != 10 || form.BeamSearch.Checked()) && !BuildRunNetwork(wb)) return false;
+  if ((mode != 10 || form.BeamSearch.Checked()) && !BuildRunNetwork(wb)) {
+    if (kept) kept->Restore(wb);
+    return false;
+  }
+  files.Keep();
+  kept.reset();
   if (wb.NetKind == 0) wb.NetKind = 1;
   StartRunStatus(wb);
   ShowRunMethod(wb, SMLPRunLabel(mode, form.BeamSearch.Checked(), wb.LUnitsMode == 1));

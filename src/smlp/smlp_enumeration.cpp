@@ -104,13 +104,44 @@ std::string EnumerationRefusal(const Workbench& wb, const char* caption) {
   return ShapeRefusal(wb.Layers.size() > 1 ? wb.Layers[0] : 0, wb.Layers.size() > 1 ? wb.Layers[1] : 0, caption);
 }
 
-std::string EnumerationBuildRefusal(const Workbench& wb, const char* caption) {
-  if (wb.LUnitsMode == 1) return ShapeRefusal(LUnitInputCount(wb), kLUnitHiddenPerClass * wb.NumOfClasses, caption);
-  int inputs = 0, hidden = 0;
-  for (const TFeature& f : wb.Features) inputs += f.NValues;
+namespace {
+
+// The inputs and hidden units of the network the run is about to build.
+struct BuildShape {
+  int Inputs = 0, Hidden = 0;
+};
+
+BuildShape ShapeToBuild(const Workbench& wb) {
+  if (wb.LUnitsMode == 1) return {LUnitInputCount(wb), kLUnitHiddenPerClass * wb.NumOfClasses};
+  BuildShape s;
+  for (const TFeature& f : wb.Features) s.Inputs += f.NValues;
   for (int c = 0; c < wb.NumOfClasses && static_cast<std::size_t>(c) < wb.HidPerOut.size(); ++c)
-    hidden += wb.HidPerOut[static_cast<std::size_t>(c)];
-  return ShapeRefusal(inputs, hidden, caption);
+    s.Hidden += wb.HidPerOut[static_cast<std::size_t>(c)];
+  return s;
+}
+
+// What a pass of EvaluateNetwork costs on the reference computer (speed 2000), as
+// bench/smlp_evaluation_bench.cpp measures it: the call itself (BM_CallCost_Xor), and per vector each input
+// a hidden unit adds (one per feature) and each L-unit of the L-unit network, which reads the vector's
+// values itself (BM_PerVector_Monk1AndIrisLUnits).
+constexpr double kPassSeconds = 8.0e-7;
+constexpr double kHiddenInputSeconds = 1.0e-8;
+constexpr double kLUnitSeconds = 1.7e-7;
+
+}  // namespace
+
+std::string EnumerationBuildRefusal(const Workbench& wb, const char* caption) {
+  const BuildShape s = ShapeToBuild(wb);
+  return ShapeRefusal(s.Inputs, s.Hidden, caption);
+}
+
+double EnumerationSeconds(const Workbench& wb, std::uint8_t mode) {
+  const BuildShape s = ShapeToBuild(wb);
+  const double networks = mode == 8 ? 43046721.0 : 16777216.0;  // 3^16, 64^4
+  double perVector = kHiddenInputSeconds * s.Hidden * std::max(0, wb.NumOfFeatures);
+  if (wb.LUnitsMode == 1) perVector += kLUnitSeconds * s.Inputs;
+  const double speed = wb.CPUCHECKED > 0.0 ? wb.CPUCHECKED : 2000.0;
+  return networks * (kPassSeconds + std::max(0, wb.NumOfVectors) * perVector) * 2000.0 / speed;
 }
 
 std::string EnumerationPlanRefusal(const Workbench& wb, const char* caption) {

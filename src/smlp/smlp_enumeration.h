@@ -49,4 +49,11 @@ std::string EnumerationPlanRefusal(const Workbench& wb, const char* caption);
 // or the SMLP (an input per value of every feature, the hidden neurons per class of HidPerOut).
 std::string EnumerationBuildRefusal(const Workbench& wb, const char* caption);
 
+// The seconds the enumeration of `mode` (7 "NewPlot", 8 "OldPlot") takes at most on the network the run is
+// about to build (the one EnumerationBuildRefusal reads) over the data set in place, at the computer's
+// measured speed: every network enumerated is a pass over the whole set ("NewPlot" ends earlier when its
+// eight slots are full). An L-unit network reads every vector's values through its L-units on every pass,
+// so its passes cost more than the coded inputs of the SMLP's.
+double EnumerationSeconds(const Workbench& wb, std::uint8_t mode);
+
 }  // namespace wl

@@ -54,6 +54,16 @@ RuleFeature ValueFeature(const TFeature& feat, int slots) {
   return r;
 }
 
+// How far a printed interval bound may lie from the network's own, in standard deviations of its feature.
+constexpr double kBoundTolerance = 0.01;
+
+// The training set's deviation of each feature, kept by the interval network when it was built; the set in
+// memory's for a network that kept none.
+std::vector<double> TrainingDeviations(const Workbench& wb) {
+  if (wb.IntervalDeviation.size() == wb.Features.size()) return wb.IntervalDeviation;
+  return ContinuousDeviations(wb);
+}
+
 // The features of the network's inputs and where each feature's inputs start.
 RuleFeatures InputFeatures(const Workbench& wb, std::vector<int>& offset) {
   const std::size_t nf = wb.Features.size();
@@ -61,6 +71,7 @@ RuleFeatures InputFeatures(const Workbench& wb, std::vector<int>& offset) {
   offset.assign(nf + 1, 0);
   const bool masked = wb.FeatureMask.size() == nf;
   std::size_t unit = 0;  // the L-units are numbered feature by feature
+  const std::vector<double> deviation = wb.LUnitsMode != 0 ? TrainingDeviations(wb) : std::vector<double>(nf, 0.0);
   for (std::size_t f = 0; f < nf; ++f) {
     const TFeature& feat = wb.Features[f];
     const int slots = std::max(0, StepInputCount(wb, f));
@@ -94,13 +105,15 @@ RuleFeatures InputFeatures(const Workbench& wb, std::vector<int>& offset) {
       features[f].OneHot = EveryVectorListed(wb, f, features[f]);
     }
     if (features[f].Intervals) {
-      // The bounds are printed for the vectors the rules are read on; the L-units' outermost bounds stand
-      // for no bound.
+      // The bounds are printed within a hundredth of the training set's deviation of the network's own,
+      // keeping the vectors the rules are read on on their sides; the L-units' outermost bounds stand for no
+      // bound.
       std::vector<double> values;
       for (int v = 0; v < wb.NumOfVectors && static_cast<std::size_t>(v) < wb.Data.size(); ++v)
         if (f < wb.Data[static_cast<std::size_t>(v)].size()) values.push_back(wb.Data[static_cast<std::size_t>(v)][f]);
       const bool lunits = wb.LUnitsMode == 1;
-      ChooseBoundTexts(features[f], values, lunits ? kLUnitLow : -HUGE_VAL, lunits ? kLUnitHigh : HUGE_VAL);
+      ChooseBoundTexts(features[f], values, kBoundTolerance * deviation[f],
+                       lunits ? kLUnitLow : -HUGE_VAL, lunits ? kLUnitHigh : HUGE_VAL);
     }
   }
   return features;
@@ -267,7 +280,7 @@ RuleNode OutputRule(const RuleFeatures& features, const std::vector<RuleNode>& u
   if (w.size() <= thresholdIndex || w.size() < units.size()) NotFitting();
   std::vector<WeightedRule> in;
   for (std::size_t t = 0; t < units.size(); ++t) in.push_back({units[t], w[t]});
-  return DropImpossible(features, ThresholdRule(std::move(in), w[thresholdIndex]));
+  return SimplifyClassRule(features, ThresholdRule(std::move(in), w[thresholdIndex]));
 }
 
 void ThreeLayerRules(const Workbench& wb, StepRules& r) {
@@ -434,7 +447,11 @@ RuleNode SingleClassRule(const Workbench& wb, const RuleFeatures& features, int 
   std::vector<WeightedRule> in;
   for (std::size_t h = 0; h < units.size(); ++h) in.push_back({units[h], ow[h]});
   // The pass compares the output's sum with 0.5, not with the stored threshold.
-  return DropImpossible(features, ThresholdRule(std::move(in), 0.5));
+  return SimplifyClassRule(features, ThresholdRule(std::move(in), 0.5));
+}
+
+std::string RulesNote(const Workbench& wb, const RuleFeatures& features) {
+  return IntervalRulesNote(features, wb.Normalised, wb.DiscrSource == DiscretizationSource::EqualDistance);
 }
 
 int StepRulesAgreement(Workbench& wb, const RuleFeatures& features, const std::vector<std::string>& texts) {

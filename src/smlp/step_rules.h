@@ -21,7 +21,8 @@ struct StepRules {
 };
 
 // The rules of the network of all classes in Net: the three-layer SMLP (on one-hot inputs, L-units or an
-// L-net) and the four- and five-layer N-of-M networks. Throws WlError when the network does not fit.
+// L-net) and the four- and five-layer N-of-M networks; the class rules simplified (SimplifyClassRule).
+// Throws WlError when the network does not fit.
 // A unit whose rule holds for every vector or for none stands in the threshold rules as that constant.
 StepRules BuildStepRules(const Workbench& wb);
 
@@ -30,8 +31,14 @@ StepRules BuildStepRules(const Workbench& wb);
 RuleFeatures ValueRuleFeatures(const Workbench& wb, bool masked);
 
 // The rule of the single-class network of hidden neurons 0 .. last: its output fires (the vector is taken
-// for CurrentClass) when the output weights of the firing neurons add up to more than 0.5.
+// for CurrentClass) when the output weights of the firing neurons add up to more than 0.5. Simplified as
+// the class rules are (SimplifyClassRule).
 RuleNode SingleClassRule(const Workbench& wb, const RuleFeatures& features, int last);
+
+// The line of a rules block that says what its intervals mean (IntervalRulesNote): the bounds normalised or
+// in the data set's units, and the convention of the discretization that labelled the values; "" where the
+// rules name no interval.
+std::string RulesNote(const Workbench& wb, const RuleFeatures& features);
 
 // The vectors whose class by the printed rules (texts[c] the rule of class c; the first class whose rule
 // holds, none when none holds) is the network's (its step prediction). A text that cannot be read holds

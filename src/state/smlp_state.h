@@ -144,6 +144,10 @@ struct SmlpState {
   // continuous feature, as above; per feature its range over the vectors, the limits of the bound shifts.
   std::vector<std::vector<TNeuron>> LNet1, LNet2, LNet3;
   std::vector<double> LNetFeatureMin, LNetFeatureMax;
+  // Per feature the standard deviation of the values an L-unit network or an L-net was built on (the
+  // training set's, in the units the network reads; 0 for a feature without intervals): the rules print
+  // each bound of the network within a hundredth of it, whatever set they are read on.
+  std::vector<double> IntervalDeviation;
   // The discrete numerical gradient: one record per hidden weight (ordered by SortGradient) and one
   // entry per feature.
   std::vector<TGradRecord> LGradient;

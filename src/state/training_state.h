@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,19 @@
 namespace wl {
 
 struct Workbench;
+
+// The order of the weights of an ordered variable step search: entry i is the i-th weight visited.
+struct TWeightOrderEntry {
+  double Key = 0.0;
+  int Layer = 0, Neuron = 0, Index = 0;
+};
+
+// A custom weight order file as read: its entries in file order and the file's line of each.
+struct GivenWeightOrder {
+  std::string File;
+  std::vector<TWeightOrderEntry> Entries;
+  std::vector<int> Lines;
+};
 
 // The error and the accuracy (share classified correctly, 0..1) of one epoch or one trial.
 struct TEpochStat {
@@ -298,6 +312,11 @@ struct RunWMFields {
 struct TrainingState {
   std::string MethodTag = "NA";  // tag of the training method of the last run
   bool SearchRunning = false;
+  // The custom weight order a command gives every ordered variable step search it runs (the folds of a
+  // crossvalidation, the members of a committee, the second run of "max E"): read and checked once, while
+  // the command holds it (CustomOrderForCommand, training/one_change.h).
+  std::optional<GivenWeightOrder> WeightOrderGiven;
+  bool WeightOrderHeld = false;
   RunWMFields WMFieldsForRun;
 
   // The error of the accepted network and of the trial network; the error at the start of the last run

@@ -8,11 +8,13 @@
 // Modes: 1 random and 2 deterministic (first run of a training); 101 and 102 the same as a rerun, for
 // which the caller has put the initial weights back and the run is not prepared again (the histories of
 // the first run are overwritten epoch by epoch).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "state/eval_options.h"
+#include "state/training_state.h"
 #include "training/live_status.h"
 
 namespace wl {
@@ -63,17 +65,50 @@ void Train1ChangeAccBad(Workbench& wb, std::uint8_t mode);
 // down, without records; the training time is shown in TrainingEdit.
 void RunSSA(Workbench& wb);
 
-// The order of the weights of an ordered variable step search: entry i is the i-th weight visited.
-struct TWeightOrderEntry {
-  double Key = 0.0;
-  int Layer = 0, Neuron = 0, Index = 0;
-};
 // Sorts by Key, ascending, by exchanges: for each i, every j before it is swapped with i when Key[i] <
 // Key[j]. Equal keys end in the order these exchanges leave them (not necessarily their first order).
 void SortWeightOrder(std::vector<TWeightOrderEntry>& order);
 // The text of the custom order template: one line per weight in the frame's order, layer, neuron, index
 // and the line number as key, separated by three blanks.
 std::string CustomOrderTemplate(const Workbench& wb);
+
+// True when TrainOneChange with these controls runs the ordered variable step search on a custom weight
+// order file, and so shows the file dialog (not when "CreateOrder" writes the template instead).
+bool TrainsInCustomOrder(const TForm1& f);
+
+// Shows the custom-order dialog and reads the chosen file into WeightOrderGiven; false when the user
+// cancels (nothing read). A file that cannot be read, or a line whose numbers are not integers, throws
+// FileError naming the file and the line.
+bool AskCustomWeightOrder(Workbench& wb);
+
+// The refusal of a custom order for a network of these layer sizes and fan-ins (LayerInputs[l - 1] the
+// index of layer l's threshold) and weight count: "Incorrect number of weights in custom order file", or
+// the line of the first entry that names no weight of it; "" when the order fits.
+std::string CustomOrderRefusal(const GivenWeightOrder& order, const std::vector<int>& layers,
+                               const std::array<int, 4>& layerInputs, int weights);
+
+// Holds the custom weight order for every ordered variable step search of one command: a command that
+// runs several (a crossvalidation's folds, a committee's members, the second run of "max E") makes one,
+// asks for the file once with Ask before its work begins and checks it against the network its runs will
+// build; each run then takes the order given and asks nothing. A run whose network the order does not fit
+// then ends the whole command (WlError). The order is dropped when the holder ends; a holder made while
+// another holds changes nothing.
+class CustomOrderForCommand {
+ public:
+  explicit CustomOrderForCommand(Workbench& wb);
+  ~CustomOrderForCommand();
+  CustomOrderForCommand(const CustomOrderForCommand&) = delete;
+  CustomOrderForCommand& operator=(const CustomOrderForCommand&) = delete;
+
+  // AskCustomWeightOrder once for the command; false when the user cancels.
+  bool Ask();
+  // The refusal of the order asked for a network of this shape ("" before Ask, or when it fits).
+  std::string Refusal(const std::vector<int>& layers, const std::array<int, 4>& layerInputs, int weights) const;
+
+ private:
+  Workbench& wb_;
+  bool holds_;
+};
 
 // The step at which a parabola through (0, e0), (x1, e1) and (x2, e2) has its vertex, relative to the
 // weight before its search: 0 when the error does not fall faster over the first step than over the

@@ -38,16 +38,12 @@ std::vector<TWeightOrderEntry> AllWeights(const Workbench& wb) {
   throw FileError("Custom order file " + file + ", line " + IntToStr(line) + ": " + why);
 }
 
-struct ReadOrder {
-  std::vector<TWeightOrderEntry> Entries;
-  std::vector<int> Lines;  // the file's line of each entry
-};
-
 // Every line with more than blanks gives an entry: layer, neuron, index and key, each an integer.
-ReadOrder ReadCustomOrder(Workbench& wb, const std::string& file) {
+GivenWeightOrder ReadCustomOrder(Workbench& wb, const std::string& file) {
   TextLineReader in;
   if (!in.Open(file)) throw FileError("Cannot open file " + file);
-  ReadOrder r;
+  GivenWeightOrder r;
+  r.File = file;
   std::string line;
   while (in.Next(line)) {
     const int lineNo = static_cast<int>(in.LineNo());
@@ -70,11 +66,12 @@ ReadOrder ReadCustomOrder(Workbench& wb, const std::string& file) {
   return r;
 }
 
-// An entry names a weight of the network.
-bool Addresses(const Workbench& wb, const TWeightOrderEntry& e) {
-  const int nl = static_cast<int>(wb.Net.size());
-  return e.Layer >= 1 && e.Layer < nl && e.Neuron >= 0 && e.Neuron < wb.Layers[static_cast<std::size_t>(e.Layer)] &&
-         e.Index >= 0 && e.Index <= wb.LayerInputs[static_cast<std::size_t>(e.Layer - 1)];
+// An entry names a weight of a network of these layers.
+bool Addresses(const std::vector<int>& layers, const std::array<int, 4>& layerInputs, const TWeightOrderEntry& e) {
+  const int nl = static_cast<int>(layers.size());
+  return e.Layer >= 1 && e.Layer < nl && e.Layer <= static_cast<int>(layerInputs.size()) && e.Neuron >= 0 &&
+         e.Neuron < layers[static_cast<std::size_t>(e.Layer)] && e.Index >= 0 &&
+         e.Index <= layerInputs[static_cast<std::size_t>(e.Layer - 1)];
 }
 
 }  // namespace
@@ -93,6 +90,58 @@ std::string CustomOrderTemplate(const Workbench& wb) {
   return text;
 }
 
+bool TrainsInCustomOrder(const TForm1& f) {
+  return !f.InPlaceBox.Checked() && !f.OSTBox.Checked() && !f.SMDH1Button.Checked() && f.OldDH2Box.Checked() &&
+         f.CustOrderBox.Checked() && !f.CreateOrderBox.Checked();
+}
+
+bool AskCustomWeightOrder(Workbench& wb) {
+  FileDialog& dlg = wb.Form1.OpenCustDialog;
+  dlg.InitialDir = wb.Path("\\Results");
+  if (!wb.Plat.Execute(dlg)) return false;
+  wb.WeightOrderGiven = ReadCustomOrder(wb, dlg.FileName);
+  return true;
+}
+
+std::string CustomOrderRefusal(const GivenWeightOrder& order, const std::vector<int>& layers,
+                               const std::array<int, 4>& layerInputs, int weights) {
+  if (static_cast<int>(order.Entries.size()) != weights)
+    return "Incorrect number of weights in custom order file " + order.File + ": it orders " +
+           IntToStr(static_cast<std::int64_t>(order.Entries.size())) + ", the network has " + IntToStr(weights) +
+           ". Nothing was trained.";
+  for (std::size_t i = 0; i < order.Entries.size(); ++i) {
+    const TWeightOrderEntry& e = order.Entries[i];
+    if (!Addresses(layers, layerInputs, e))
+      return "Custom order file " + order.File + ", line " + IntToStr(order.Lines[i]) + ": layer " + IntToStr(e.Layer) +
+             ", neuron " + IntToStr(e.Neuron) + ", weight " + IntToStr(e.Index) +
+             " is not a weight of the network. Nothing was trained.";
+  }
+  return "";
+}
+
+CustomOrderForCommand::CustomOrderForCommand(Workbench& wb) : wb_(wb), holds_(!wb.WeightOrderHeld) {
+  if (!holds_) return;
+  wb_.WeightOrderHeld = true;
+  wb_.WeightOrderGiven.reset();
+}
+
+CustomOrderForCommand::~CustomOrderForCommand() {
+  if (!holds_) return;
+  wb_.WeightOrderHeld = false;
+  wb_.WeightOrderGiven.reset();
+}
+
+bool CustomOrderForCommand::Ask() {
+  if (wb_.WeightOrderGiven) return true;
+  return AskCustomWeightOrder(wb_);
+}
+
+std::string CustomOrderForCommand::Refusal(const std::vector<int>& layers, const std::array<int, 4>& layerInputs,
+                                           int weights) const {
+  if (!wb_.WeightOrderGiven) return "";
+  return CustomOrderRefusal(*wb_.WeightOrderGiven, layers, layerInputs, weights);
+}
+
 void TrainVSSOrdered(Workbench& wb, std::uint8_t mode, int n) {
   if (!BorderPeriodFits(wb, n)) return;
   HourglassGuard hourglass(wb.Plat);
@@ -107,27 +156,20 @@ void TrainVSSOrdered(Workbench& wb, std::uint8_t mode, int n) {
       ShowInNotepad(wb, "notepad.exe " + path);
       return;
     }
-    FileDialog& dlg = form.OpenCustDialog;
-    dlg.InitialDir = wb.Path("\\Results");
-    if (!wb.Plat.Execute(dlg)) return;
-    const std::string file = dlg.FileName;
-    ReadOrder read = ReadCustomOrder(wb, file);
-    if (static_cast<int>(read.Entries.size()) != wb.NumOfWeights) {
-      wb.Plat.ShowMessage("Incorrect number of weights in custom order file " + file + ": it orders " +
-                          IntToStr(static_cast<std::int64_t>(read.Entries.size())) + ", the network has " +
-                          IntToStr(wb.NumOfWeights) + ". Nothing was trained.");
+    // The order a command holds was asked once for all its runs; a run of its own asks here.
+    const bool given = wb.WeightOrderGiven.has_value();
+    if (!given && !AskCustomWeightOrder(wb)) return;
+    const GivenWeightOrder& order = *wb.WeightOrderGiven;
+    const std::string refusal = CustomOrderRefusal(order, wb.Layers, wb.LayerInputs, wb.NumOfWeights);
+    if (!refusal.empty()) {
+      // An order held for several runs that does not fit this one ends them all.
+      if (wb.WeightOrderHeld) throw WlError(refusal);
+      wb.WeightOrderGiven.reset();
+      wb.Plat.ShowMessage(refusal);
       return;
     }
-    for (std::size_t i = 0; i < read.Entries.size(); ++i) {
-      const TWeightOrderEntry& e = read.Entries[i];
-      if (!Addresses(wb, e)) {
-        wb.Plat.ShowMessage("Custom order file " + file + ", line " + IntToStr(read.Lines[i]) + ": layer " +
-                            IntToStr(e.Layer) + ", neuron " + IntToStr(e.Neuron) + ", weight " + IntToStr(e.Index) +
-                            " is not a weight of the network. Nothing was trained.");
-        return;
-      }
-    }
-    table = std::move(read.Entries);
+    table = order.Entries;
+    if (!wb.WeightOrderHeld) wb.WeightOrderGiven.reset();
     SortWeightOrder(table);
   }
 

@@ -40,7 +40,7 @@ void CheckAnswer(const Line& l) {
 
 void CheckExpect(const Line& l) {
   if (l.Tokens.size() < 2) Bad("expect what? (message, message-containing, no-message, text, value, checked, "
-                               "unchecked, enabled, disabled, file, no-file, line, editor)");
+                               "unchecked, enabled, disabled, file, no-file, line, editor, unchanged)");
   const std::string& what = l.Arg(1);
   if (what == "message") return Arity(l, 3, "expect message TEXT");
   if (what == "message-containing") return Arity(l, 3, "expect message-containing TEXT");
@@ -74,6 +74,7 @@ void CheckExpect(const Line& l) {
     Arity(l, 3, "expect editor PATH");
     return NotEmpty(l, 2);
   }
+  if (what == "unchanged") return Arity(l, 2, "expect unchanged");
   Bad("unknown expectation '" + what + "'");
 }
 
@@ -134,6 +135,7 @@ void CheckSyntax(const Line& l) {
   }
   if (cmd == "start") return Arity(l, 1, "start");
   if (cmd == "exit") return Arity(l, 1, "exit");
+  if (cmd == "remember") return Arity(l, 1, "remember");
   if (cmd == "answer") return CheckAnswer(l);
   if (cmd == "expect") return CheckExpect(l);
   int index = 0;

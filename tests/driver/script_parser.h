@@ -1,6 +1,25 @@
 #pragma once
 // The language of weightlab-script: one command a line, "#" starts a comment, tokens are separated by
 // blanks, and a token in double quotes may hold blanks (and \" for a quote inside it).
+//
+//   copy SRC DST                  a file beside the script into the program directory ("DATA/" keeps its name)
+//   clock HH:MM:SS.mmm DAY        the time of day and day of the year the program reads
+//   start | exit                  the program starts (a script without a start starts before its first
+//                                 command other than copy and clock) or ends as a user closes it
+//   seed N                        the random generator's seed
+//   set CONTROL TEXT              a user types into an edit, combo box or spin edit ("WINDOW.CONTROL" for
+//   check|uncheck CONTROL         another window's); a user checks a box or a radio button
+//   select CONTROL INDEX | page INDEX | click NAME | updown CONTROL up|down | press WINDOW X Y [right] [ctrl]
+//   answer open|save PATH|cancel  the answer of the next open or save dialog; answer yes|no|ok|cancel: of
+//                                 the next question
+//   remember                      takes a copy of what a refused command keeps (kept_state_oracle.h): the
+//                                 network, the data set, the layer count, the state values, every window's
+//                                 controls
+//   expect message TEXT | message-containing TEXT | no-message | text CONTROL TEXT | value CONTROL OP NUMBER |
+//          checked|unchecked|enabled|disabled CONTROL | file PATH [contains TEXT] | no-file PATH |
+//          line PATH N TEXT | editor PATH
+//   expect unchanged              all that the last remember took is as it was; else fails listing what
+//                                 changed, area by area
 #include <cstdint>
 #include <stdexcept>
 #include <string>

@@ -185,6 +185,9 @@ void Runner::Execute(const Line& l) {
     DoPress(l);
   } else if (cmd == "updown") {
     DoUpDown(l);
+  } else if (cmd == "remember") {
+    remembered_ = TakeKeptState(wb);
+    rememberedAt_ = l.Number;
   } else {
     Bad("unknown command '" + cmd + "'");
   }
@@ -441,6 +444,10 @@ void Runner::DoExpect(const Line& l) {
   if (what == "file" || what == "no-file") return ExpectFile(l);
   if (what == "line") return ExpectLine(l);
   if (what == "editor") return ExpectEditor(l.Arg(2));
+  if (what == "unchanged") {
+    Program(l);
+    return ExpectUnchanged();
+  }
 
   // The rest look at controls.
   Program(l);
@@ -546,6 +553,17 @@ void Runner::ExpectEditor(const std::string& path) {
   if (found.rfind(prefix, 0) == 0) found.erase(0, prefix.size());
   if (found != path) Fail(expected, Quote(found));
   ++editorRequestsRead_;
+}
+
+// Everything `remember` took is as it was then: the network, the data set, the layer count, the state
+// values and every window's controls (kept_state_oracle.h).
+void Runner::ExpectUnchanged() {
+  if (!remembered_) Bad("expect unchanged needs a remember before it");
+  const std::vector<KeptDifference> d = KeptDifferences(*remembered_, TakeKeptState(*wb_));
+  if (d.empty()) return;
+  std::string found = DescribeDifferences(d, 60);
+  if (!found.empty() && found.back() == '\n') found.pop_back();
+  Fail("nothing changed since the remember at line " + IntToStr(rememberedAt_) + "; changed:\n" + found);
 }
 
 }  // namespace wl::script

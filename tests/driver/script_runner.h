@@ -2,11 +2,13 @@
 // Runs a script's lines against a Workbench on the scripted platform, as a user would: the program starts,
 // the user sets controls, clicks, answers dialogs, and the script checks messages, controls and files.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "state/workbench.h"
 #include "platform/scripted_platform.h"
+#include "kept_state_oracle.h"
 #include "script_parser.h"
 
 namespace wl::script {
@@ -67,11 +69,15 @@ class Runner {
   void ExpectFile(const Line& l);
   void ExpectLine(const Line& l);
   void ExpectEditor(const std::string& path);
+  void ExpectUnchanged();
 
   std::string programDir_, scriptDir_;
   ScriptedPlatform plat_;
   std::unique_ptr<Workbench> wb_;
   int endedAt_ = 0;  // the line of the last exit (0: the program has not ended)
+  // What `remember` took (kept_state_oracle.h) and its line; `expect unchanged` compares with it.
+  std::optional<KeptState> remembered_;
+  int rememberedAt_ = 0;
   std::size_t messagesRead_ = 0, editorRequestsRead_ = 0;
   // The script lines that queued the answers, per queue, so that an unused answer can be traced to its line.
   std::vector<const Line*> openLines_, saveLines_, questionLines_;

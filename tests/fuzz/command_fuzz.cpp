@@ -1,4 +1,5 @@
 // command-fuzz [--first S] [--count N] [--steps K] [--seeds S1,S2,...] [--seconds T] [--skip LIST] [--keep] [--verbose]
+//              [--go-on] [--findings FILE]
 // command-fuzz --replay SCRIPT...
 //
 // Random command sequences against the program, through the script driver's command boundary: each step
@@ -12,11 +13,12 @@
 // than the time limit (T seconds of its thread's processor time, or five times T on the clock), on an
 // error that escapes a command or a message that is a library's exception text, and on a broken
 // invariant of the Workbench after a command: the weights arrays match `Layers`, and the stored
-// analysis results match their own shape; and on a refusal that changes what it refuses: a click that
-// shows a message leaves the network (its layers and every weight) and every setting field of the main
-// window as they were, but for the commands of the table kRefusalMayChange, each with its reason. The
-// failing sequence's script is written to the artefact folder (and kept while it runs, so a crash leaves
-// it behind too).
+// analysis results match their own shape; and on a refusal that changes what it keeps: a click that shows
+// a message (but a note of kRunNotes) leaves all that driver/kept_state_oracle.h takes as it was (the
+// network, the data set, the layer count, the state values and every window's controls), but for the
+// values of the table RefusalLicences, each with its reason. The failing sequence's script is written to
+// the artefact folder (and kept while it runs, so a crash leaves it behind too). With --go-on a refusal that
+// changed something is recorded (--findings FILE, with each sequence's figures) and the sequence goes on.
 //
 // Besides single steps, a sequence plays the phases of a user's work: fields that reshape the network
 // without building it again (Hidden L2 / L3 to 0, Crossover on and off, "Default Class 0"), and chains of
@@ -39,6 +41,7 @@
 #include <functional>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +53,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/kept_state_oracle.h"
 #include "driver/script_parser.h"
 #include "model/create_network.h"
 #include "model/data_file.h"
@@ -79,6 +83,21 @@ struct Options {
   bool Keep = false;
   bool Verbose = false;  // each line, its time and its messages on the standard output
   std::vector<std::string> Replay;  // scripts run through the checks instead of random sequences
+  bool GoOn = false;      // a refusal that changed what it keeps is recorded, and the sequence goes on
+  std::string Findings;   // the file the findings and each sequence's figures are added to ("" none)
+};
+
+// What a sequence did: its lines, its clicks, the clicks that showed a message, the refusals among them
+// (a message that is no note of a run) and the refusals that changed what they keep.
+struct Figures {
+  long Steps = 0, Clicks = 0, ClicksWithMessage = 0, Refusals = 0, Changed = 0;
+  void Add(const Figures& f) {
+    Steps += f.Steps;
+    Clicks += f.Clicks;
+    ClicksWithMessage += f.ClicksWithMessage;
+    Refusals += f.Refusals;
+    Changed += f.Changed;
+  }
 };
 
 // ---- the watchdog: a command that runs past its limit ends the process, naming the command
@@ -289,66 +308,34 @@ bool LibraryText(const std::string& m) {
 
 // ---- the refusal oracle: what a refused command leaves
 
-// The network and every setting field of the main window, as a command found them.
-struct Snapshot {
-  std::vector<int> Layers;
-  std::vector<std::vector<double>> Weights;  // each neuron's weights, layer by layer
-  std::map<std::string, std::string> Fields;  // a field's name -> its text, check or item
-};
-
-Snapshot Take(const Workbench& wb) {
-  Snapshot s;
-  s.Layers.assign(wb.Layers.begin(), wb.Layers.end());
-  for (const auto& layer : wb.Net)
-    for (const TNeuron& n : layer) s.Weights.push_back(n.Weights);
-  for (const Control* c : wb.Form1.Controls()) {
-    // The progress group shows what a run did (epoch, error, time): no setting, but its point size.
-    if (c->Parent() == "GroupBox4" && c->Kind() == ControlKind::Edit) continue;
-    switch (c->Kind()) {
-      case ControlKind::Edit:
-      case ControlKind::CheckBox:
-      case ControlKind::RadioButton:
-      case ControlKind::SpinEdit:
-        s.Fields[c->Name()] = c->ValueText();
-        break;
-      case ControlKind::ComboBox:
-        s.Fields[c->Name()] = c->ValueText() + " #" + std::to_string(static_cast<const ComboBox*>(c)->ItemIndex());
-        break;
-      default:
-        break;
-    }
-  }
-  return s;
-}
-
-// The commands whose refusal may change the network or fields by design, and why. A command is named
-// as the sequences name it ("CONTROL" of the main window, "WINDOW.CONTROL" of another); Fields "*" lets
-// every field change, else the names listed.
+// A refused command leaves everything kept (driver/kept_state_oracle.h) as it found it, but what a command's
+// own prescribed behaviour sets whatever comes after, each with its reason. A licence names a command as the
+// sequences name it ("CONTROL" of the main window, "WINDOW.CONTROL" of another; "*" for every command) and
+// the values it may change, as "AREA: NAME" of the difference list.
 struct RefusalLicence {
   const char* Command;
-  bool Network;
-  std::set<std::string> Fields;
+  std::set<std::string> Values;
   const char* Why;
 };
 
 const std::vector<RefusalLicence>& RefusalLicences() {
   static const std::vector<RefusalLicence> t = {
       // Any command that reads the parameters: the reading itself sets these fields, whatever comes after.
-      {"*", false, {"StepEdit", "LRDBox"}, "a step-decay text that is none of the words is read as \"slow\" and shown so"},
-      {"*", false, {"SlopeHidL2Edit", "sscaleHidL2Edit", "NSEHidL2Edit", "HL2TF", "SlopeHidL3Edit", "sscaleHidL3Edit",
-                    "NSEHidL3Edit", "HL3TF"},
-       "with \"use the settings for all layers\" the hidden layers' transfer-function fields show the output layer's"},
-      // Commands that read a data set of their dialog and build its network as their first steps.
-      {"Simple1", true, {"*"}, "opening a training set reads the set and builds its network before a later step may refuse"},
-      {"SMLPcrossvalidation1", true, {"*"}, "a crossvalidation of the Open menu reads its data set first, and its folds build networks"},
-      {"NGcrossvalidation1", true, {"*"}, "a crossvalidation of the Open menu reads its data set first, and its folds build networks"},
-      {"MLPCrossvalidation1", true, {"*"}, "a crossvalidation of the Open menu reads its data set first, and its folds build networks"},
-      {"TrainingT2", true, {"*"}, "New Training reads its data set and builds the network first; the trainer may refuse that network"},
-      {"Button6", false, {"VdwBox"}, "\"WM Distance\" checks \"V contra dW\" for its scan and unchecks it after, whatever the scan met"},
-      {"Button8", false, {"VdwBox"}, "\"WMD\" checks \"V contra dW\" for its scan and unchecks it after, whatever the scan met"},
-      {"Button4", true, {"*"},
-       "SSA reads the data set of its dialog and builds its network first (as New Training), its checks of the "
-       "transfer functions and layers before; a refusal of the run after that leaves the new network"},
+      {"*",
+       {"window Form1: StepEdit text", "window Form1: StepEdit item index", "window Form1: LRDBox text",
+        "window Form1: LRDBox item index"},
+       "a step-decay text that is none of the words is read as \"slow\" and shown so"},
+      {"*",
+       {"window Form1: SlopeHidL2Edit text", "window Form1: sscaleHidL2Edit text", "window Form1: NSEHidL2Edit text",
+        "window Form1: HL2TF text", "window Form1: HL2TF item index", "window Form1: SlopeHidL3Edit text",
+        "window Form1: sscaleHidL3Edit text", "window Form1: NSEHidL3Edit text", "window Form1: HL3TF text",
+        "window Form1: HL3TF item index"},
+       "with \"use the settings for all layers\" the reading shows the output layer's transfer function in the "
+       "hidden layers' fields"},
+      {"Button6", {"window Form1: VdwBox checked"},
+       "\"WM Distance\" checks \"V contra dW\" for its scan and unchecks it after, whatever the scan met"},
+      {"Button8", {"window Form1: VdwBox checked"},
+       "\"WMD\" checks \"V contra dW\" for its scan and unchecks it after, whatever the scan met"},
   };
   return t;
 }
@@ -360,39 +347,46 @@ const char* const kRunNotes[] = {
     "Zero variance of feature",              // a note of the data set's reading, which goes on
     // the representation hook's note at the epoch of "IR" or pruning: the run goes on as it is
     "This training method cannot follow a change of the training set during its run",
+    "No feature type! ",   // the data set's reading goes on with the features as continuous
+    "Wrong feature number",  // a line of the discretization file left out; the SMLP run goes on
+    "Trajectory Warning ",   // a point of the trajectory left out of its picture; the drawing goes on
+    "Error: w_wX=0",         // the same, for the surface frames
+    "Some missing data in config.txt. Using defaults.",  // the Matlab import goes on with the defaults
+    "modW1*modW2<=0",        // a cosine left out of the comparison, which goes on
+};
+// ... and notes known by their middle: a weights file that loaded, telling how.
+const char* const kRunNotesContaining[] = {
+    ": it has been loaded into a sigmoid network of the current structure",
+    " weights of the network; the others keep the initial values of the rebuilt network",
 };
 
 bool RunNote(const std::string& message) {
   for (const char* n : kRunNotes)
     if (message.rfind(n, 0) == 0) return true;
+  for (const char* n : kRunNotesContaining)
+    if (message.find(n) != std::string::npos) return true;
   return false;
 }
 
-// What a refused command changed that it may not: "" when nothing.
-std::string RefusalChanged(const std::string& command, const Snapshot& before, const Snapshot& after) {
-  const RefusalLicence* licence = nullptr;
-  std::set<std::string> everyCommand;
-  for (const RefusalLicence& l : RefusalLicences()) {
-    if (command == l.Command) licence = &l;
-    if (std::string(l.Command) == "*") everyCommand.insert(l.Fields.begin(), l.Fields.end());
-  }
-  if (!(licence && licence->Network)) {
-    if (before.Layers != after.Layers) {
-      std::string a, b;
-      for (int n : before.Layers) a += (a.empty() ? "" : "-") + std::to_string(n);
-      for (int n : after.Layers) b += (b.empty() ? "" : "-") + std::to_string(n);
-      return "the network's layers (" + (a.empty() ? "none" : a) + " -> " + (b.empty() ? "none" : b) + ")";
-    }
-    if (before.Weights != after.Weights) return "the network's weights";
-  }
-  const bool everyField = licence && licence->Fields.count("*");
-  for (const auto& [name, text] : before.Fields) {
-    const auto it = after.Fields.find(name);
-    if (it == after.Fields.end() || it->second == text) continue;
-    if (everyField || everyCommand.count(name) || (licence && licence->Fields.count(name))) continue;
-    return "the field " + name + " (" + Quoted(text) + " -> " + Quoted(it->second) + ")";
-  }
-  return "";
+// What a refused command changed that no licence lets it change (empty when nothing).
+std::vector<script::KeptDifference> RefusalChanged(const std::string& command, const script::KeptState& before,
+                                                   const script::KeptState& after) {
+  std::set<std::string> licensed;
+  for (const RefusalLicence& l : RefusalLicences())
+    if (command == l.Command || std::string(l.Command) == "*") licensed.insert(l.Values.begin(), l.Values.end());
+  std::vector<script::KeptDifference> out;
+  for (script::KeptDifference& d : script::KeptDifferences(before, after))
+    if (!licensed.count(d.Area + ": " + d.Name)) out.push_back(std::move(d));
+  return out;
+}
+
+// The areas of a difference list, each once, in order ("network, window Form1").
+std::string AreasOf(const std::vector<script::KeptDifference>& d) {
+  std::string t;
+  std::set<std::string> seen;
+  for (const script::KeptDifference& x : d)
+    if (seen.insert(x.Area).second) t += (t.empty() ? "" : ", ") + x.Area;
+  return t;
 }
 
 // ---- one sequence
@@ -463,8 +457,10 @@ class Sequence {
     const auto started = std::chrono::steady_clock::now();
     // A click is watched for a refusal that changes what it refuses.
     const bool click = line.Tokens.size() >= 2 && line.Command() == "click";
-    std::optional<Snapshot> before;
-    if (click && runner_->Program()) before = Take(*runner_->Program());
+    std::optional<script::KeptState> before;
+    if (click && runner_->Program()) before = script::TakeKeptState(*runner_->Program());
+    ++figures_.Steps;
+    if (click) ++figures_.Clicks;
     const std::size_t messagesBefore = runner_->Platform().Messages.size();
     const script::Outcome o = runner_->Step(line);
     dog_.Disarm();
@@ -493,11 +489,20 @@ class Sequence {
         return "line " + std::to_string(lineNo_) + ": " + text + "\n  after it, " + broken;
     std::size_t refusal = messagesBefore;
     while (refusal < plat.Messages.size() && RunNote(plat.Messages[refusal].Text)) ++refusal;
+    if (click && messagesBefore < plat.Messages.size()) ++figures_.ClicksWithMessage;
     if (before && refusal < plat.Messages.size())
-      if (const Workbench* wb = runner_->Program())
-        if (std::string changed = RefusalChanged(line.Arg(1), *before, Take(*wb)); !changed.empty())
-          return "line " + std::to_string(lineNo_) + ": " + text + "\n  refused (" +
-                 Quoted(plat.Messages[refusal].Text) + ") after changing " + changed;
+      if (const Workbench* wb = runner_->Program()) {
+        ++figures_.Refusals;
+        const auto changed = RefusalChanged(line.Arg(1), *before, script::TakeKeptState(*wb));
+        if (!changed.empty()) {
+          ++figures_.Changed;
+          Record(line.Arg(1), plat.Messages[refusal].Text, changed);
+          if (!opt_.GoOn)
+            return "line " + std::to_string(lineNo_) + ": " + text + "\n  refused (" +
+                   Quoted(plat.Messages[refusal].Text) + ") after changing what it keeps:\n" +
+                   script::DescribeDifferences(changed);
+        }
+      }
     return "";
   }
 
@@ -514,7 +519,7 @@ class Sequence {
       if (!text.empty() && text.back() == '\r') text.pop_back();
       const std::size_t first = text.find_first_not_of(" \t");
       if (first == std::string::npos || text[first] == '#') continue;
-      if (!runner_->Program() && text != "start" && text.rfind("clock", 0) != 0)
+      if (!runner_->Program() && text != "start" && text.rfind("clock", 0) != 0 && text.rfind("copy", 0) != 0)
         if (std::string f = Do("start"); !f.empty()) return f;
       if (std::string f = Do(text); !f.empty()) return f;
     }
@@ -739,6 +744,25 @@ class Sequence {
   int lineNo_ = 0;
   std::size_t messagesSeen_ = 0;
   std::map<std::string, std::string> defaults_;
+  Figures figures_;
+
+  // A refusal that changed what it keeps, as one line of the findings file (tab-separated: seed, line,
+  // command, the areas, the values changed, the message).
+  void Record(const std::string& command, const std::string& message, const std::vector<script::KeptDifference>& d) {
+    if (opt_.Findings.empty()) return;
+    std::string names;
+    for (std::size_t i = 0; i < d.size() && i < 12; ++i) names += (i ? "; " : "") + d[i].Area + ": " + d[i].Name;
+    if (d.size() > 12) names += "; ...";
+    std::string m = message.substr(0, 160);
+    for (char& c : m)
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    std::ofstream out(opt_.Findings, std::ios::app);
+    out << "finding\t" << seed_ << "\t" << lineNo_ << "\t" << command << "\t" << AreasOf(d) << "\t" << names << "\t"
+        << m << "\n";
+  }
+
+ public:
+  const Figures& Counted() const { return figures_; }
 };
 
 // The fuzzer's own checks find what they are for: each spoiled state of the table below, made from a sound
@@ -931,28 +955,78 @@ int SelfTest() {
       ++failures;
     }
   };
-  // The refusal oracle: what a command may change, by the table, and what it may not.
+  // The refusal oracle: every kept thing a refusal changes is found, in its area; what no command keeps,
+  // and what a licence lets its command change, passes.
   {
-    ScriptedPlatform plat;
-    Workbench wb(plat, "/nonexistent/weightlab");
-    SoundPerceptron(wb);
-    const Snapshot before = Take(wb);
-    expect(RefusalChanged("NTButton", before, Take(wb)).empty(), "an unchanged workbench passes");
-    wb.Net[2][0].Weights[1] = 0.5;
-    expect(!RefusalChanged("NTButton", before, Take(wb)).empty(), "a weight changed by a refusal is found");
-    expect(RefusalChanged("Simple1", before, Take(wb)).empty(), "a command licensed for the network may change it");
-    SoundPerceptron(wb);
-    wb.Form1.HiddenEditT2.SetText("0");
-    expect(!RefusalChanged("NTButton", before, Take(wb)).empty(), "a setting changed by a refusal is found");
-    expect(!RefusalChanged("importWMButton", before, Take(wb)).empty(),
-           "a command licensed for other fields may not change this one");
-    wb.Form1.HiddenEditT2.SetText(before.Fields.at("HiddenEditT2"));
-    wb.Form1.StepEdit.SetText("slow");
-    wb.Form1.ep.SetText("7");
-    expect(RefusalChanged("NTButton", before, Take(wb)).empty(),
-           "a field every command may set, and the progress group's display, pass");
+    struct Spoil {
+      const char* What;
+      const char* Command;
+      const char* Area;  // the area it must be found in; "" when it must pass
+      std::function<void(Workbench&)> Make;
+    };
+    const std::vector<Spoil> spoils = {
+        {"nothing changed", "NTButton", "", [](Workbench&) {}},
+        {"a weight of the network", "NTButton", "network", [](Workbench& wb) { wb.Net[2][0].Weights[1] = 0.5; }},
+        {"the input scaling weight", "NTButton", "network", [](Workbench& wb) { wb.Net[0][1].Weights[0] = 2.0; }},
+        {"a weight made a negative zero", "NTButton", "network", [](Workbench& wb) { wb.Net[1][0].Weights[0] = -0.0; }},
+        {"a layer's fan-in", "NTButton", "network", [](Workbench& wb) { wb.LayerInputs[1] = 5; }},
+        {"the step network's flag", "NTButton", "network", [](Workbench& wb) { wb.SingleClassNet = true; }},
+        {"an L-unit's bound", "NTButton", "network",
+         [](Workbench& wb) { wb.LUnitN1.assign(1, TNeuron{0.0, {0.25, 1.0}, {}, {}}); }},
+        {"an input's feature", "NTButton", "network", [](Workbench& wb) { wb.InputFeature = {0, 0}; }},
+        {"the layer count", "NTButton", "layer count", [](Workbench& wb) { wb.NumOfLayers = 4; }},
+        {"a value of the data set", "NTButton", "data set", [](Workbench& wb) { wb.Data.Edit()[1][0] = 9.0; }},
+        {"the data set's file name", "NTButton", "data set", [](Workbench& wb) { wb.DataFileName = "/x/monk1.dat"; }},
+        {"a vector weight", "NTButton", "data set", [](Workbench& wb) { wb.VectorWeight.Edit()[0] = 2.0; }},
+        {"the normalisation", "NTButton", "data set", [](Workbench& wb) { wb.FeatureMean = {0.5L, 0.25L}; }},
+        {"the results prefix", "NTButton", "results prefix", [](Workbench& wb) { wb.ResultsPrefix += "x"; }},
+        {"a cut point", "NTButton", "discretization", [](Workbench& wb) { wb.DiscrCutPoints = {{0.5}}; }},
+        {"a parameter", "NTButton", "parameters", [](Workbench& wb) { wb.Slope = 3.0; }},
+        {"testing mode left on", "NTButton", "state values", [](Workbench& wb) { wb.TestingMode = true; }},
+        {"the point size", "NTButton", "AnalysisState", [](Workbench& wb) { wb.PointSize = 2; }},
+        {"a setting of the main window", "NTButton", "window Form1",
+         [](Workbench& wb) { wb.Form1.HiddenEditT2.SetText("0"); }},
+        {"a button left disabled", "NTButton", "window Form1", [](Workbench& wb) { wb.Form1.Simple1.SetEnabled(false); }},
+        {"a field of another window", "NTButton", "window GTP", [](Workbench& wb) { wb.GTP.ResizeEdit.SetText("3"); }},
+        {"a data-visualisation window opened", "NTButton", "windows open",
+         [](Workbench& wb) { wb.GraphDataWindows.push_back(std::make_shared<TGraphData>()); }},
+        {"the progress group's display", "NTButton", "", [](Workbench& wb) { wb.Form1.ep.SetText("7"); }},
+        {"the progress trace", "NTButton", "",
+         [](Workbench& wb) {
+           wb.ProgressStage = "5";
+           UpdateProgressTrace(wb);
+         }},
+        {"a step-decay text read as \"slow\" by any command", "NTButton", "",
+         [](Workbench& wb) { wb.Form1.StepEdit.SetText("slow"); }},
+        {"\"V contra dW\" unchecked by \"WM Distance\"", "Button6", "",
+         [](Workbench& wb) { wb.Form1.VdwBox.SetChecked(!wb.Form1.VdwBox.Checked()); }},
+        {"\"V contra dW\" changed by another command", "NTButton", "window Form1",
+         [](Workbench& wb) { wb.Form1.VdwBox.SetChecked(!wb.Form1.VdwBox.Checked()); }},
+    };
+    for (const Spoil& c : spoils) {
+      ScriptedPlatform plat;
+      Workbench wb(plat, "/nonexistent/weightlab");
+      SoundPerceptron(wb);
+      wb.Data = {{1.0, 2.0}, {3.0, 4.0}};
+      wb.VectorWeight = {1.0, 1.0};
+      wb.DataFileName = "/x/xor.dat";
+      wb.ResultsPrefix = "/x/results/xor_1";
+      wb.Net[1][1].Weights[2] = std::numeric_limits<double>::quiet_NaN();  // a NaN left as it was is no change
+      const script::KeptState before = script::TakeKeptState(wb);
+      c.Make(wb);
+      const auto found = RefusalChanged(c.Command, before, script::TakeKeptState(wb));
+      const std::string wanted = c.Area;
+      bool inArea = false;
+      for (const script::KeptDifference& d : found) inArea = inArea || d.Area == wanted;
+      if (wanted.empty() ? !found.empty() : !inArea)
+        expect(false, (std::string("refusal oracle, ") + c.What + ": expected " +
+                       (wanted.empty() ? "no change" : "a change of " + wanted) + ", found " +
+                       (found.empty() ? "none" : script::DescribeDifferences(found)))
+                          .c_str());
+    }
   }
-  // ... and a refusal of the program's own, on a network built from a shipped data set, passes.
+  // ... and a refusal of the program's own at the command boundary, on a network built from a shipped data
+  // set, passes.
   {
     ScriptedPlatform plat;
     Workbench wb(plat, WL_SOURCE_DIR);
@@ -960,12 +1034,16 @@ int SelfTest() {
     wb.ResultsPrefix = "/nonexistent/iris";
     wb.Form1.HiddenEditT2.SetText("2");
     expect(CreateNetwork(wb, 1) == NetworkBuilt, "the iris network is built");
-    const Snapshot before = Take(wb);
+    const script::KeptState before = script::TakeKeptState(wb);
     wb.Form1.InitEdit.SetText("-1");
-    const Snapshot asked = Take(wb);
-    expect(CreateNetwork(wb, 2) != NetworkBuilt && !plat.Messages.empty(), "a bad initial range is refused");
-    expect(RefusalChanged("RandomValues", asked, Take(wb)).empty(), "the program's refused build changes nothing");
-    expect(!RefusalChanged("RandomValues", before, Take(wb)).empty(), "the field the user set is seen");
+    const script::KeptState asked = script::TakeKeptState(wb);
+    bool built = true;
+    RunCommand(wb, [&] { built = CreateNetwork(wb, 2) == NetworkBuilt; });
+    expect(!built && !plat.Messages.empty(), "a bad initial range is refused");
+    const auto changed = RefusalChanged("RandomValues", asked, script::TakeKeptState(wb));
+    expect(changed.empty(), ("the program's refused build changes nothing, found " +
+                             script::DescribeDifferences(changed)).c_str());
+    expect(!RefusalChanged("RandomValues", before, script::TakeKeptState(wb)).empty(), "the field the user set is seen");
   }
   expect(LibraryText("vector::_M_range_check: __n (which is 3) >= this->size() (which is 3)"),
          "a library's range message is found");
@@ -988,7 +1066,7 @@ bool ParseSeeds(const std::string& text, std::vector<std::uint32_t>& out) {
 
 int Usage() {
   std::cerr << "usage: command-fuzz [--first S] [--count N] [--steps K] [--seeds S1,S2,...] [--seconds T] "
-               "[--skip CONTROL,...] [--keep] [--verbose] | --self-test | --replay SCRIPT...\n";
+               "[--skip CONTROL,...] [--keep] [--verbose] [--go-on] [--findings FILE] | --self-test | --replay SCRIPT...\n";
   return 2;
 }
 
@@ -1010,6 +1088,10 @@ int main(int argc, char** argv) {
       return SelfTest();
     } else if (a == "--keep") {
       opt.Keep = true;
+    } else if (a == "--go-on") {
+      opt.GoOn = true;
+    } else if (a == "--findings" && value(v)) {
+      opt.Findings = v;
     } else if (a == "--verbose") {
       opt.Verbose = true;
     } else if (a == "--first" && value(v)) {
@@ -1060,6 +1142,7 @@ int main(int argc, char** argv) {
     return bad ? 1 : 0;
   }
   int failed = 0, clean = 0;
+  Figures all;
   for (std::uint32_t seed : opt.Seeds) {
     std::string fault;
     fs::path script;
@@ -1071,7 +1154,20 @@ int main(int argc, char** argv) {
         fault = std::string("the fuzzer itself failed: ") + e.what();
       }
       script = s.ScriptPath();
+      const Figures& f = s.Counted();
+      all.Add(f);
+      // A sequence that went on past its findings fails at its end, so that its script is kept.
+      if (fault.empty() && f.Changed > 0)
+        fault = "the end: " + std::to_string(f.Changed) + " refusal(s) changed what they keep" +
+                (opt.Findings.empty() ? std::string() : " (listed in " + opt.Findings + ")");
+      if (!opt.Findings.empty()) {
+        std::string first = fault.substr(0, fault.find('\n'));
+        std::ofstream out(opt.Findings, std::ios::app);
+        out << "figures\t" << seed << "\t" << f.Steps << "\t" << f.Clicks << "\t" << f.ClicksWithMessage << "\t"
+            << f.Refusals << "\t" << f.Changed << "\t" << first << "\n";
+      }
     }
+
     if (fault.empty()) {
       ++clean;
       std::error_code ec;
@@ -1083,5 +1179,8 @@ int main(int argc, char** argv) {
   }
   std::cout << "command-fuzz: " << clean << " of " << opt.Seeds.size() << " sequences ran clean ("
             << opt.Steps << " steps each)\n";
+  std::cout << "command-fuzz: " << all.Steps << " lines, " << all.Clicks << " clicks, " << all.ClicksWithMessage
+            << " with a message, " << all.Refusals << " refusals, " << all.Changed
+            << " refusals that changed what they keep\n";
   return failed ? 1 : 0;
 }

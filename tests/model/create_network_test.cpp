@@ -123,6 +123,11 @@ TEST_F(CreateNetworkTest, LayerSizesFollowFeatureCodingAndWindow) {
       if (l > 0) weights += c.layers[l] * (c.layers[l - 1] + 1);
     }
     EXPECT_EQ(wb.NumOfWeights, weights);
+    // What a command is told of the network before it builds it (with the parameters as read).
+    const NetworkLayout planned = PlannedNetworkLayout(wb, c.features, c.classes);
+    EXPECT_EQ(planned.Layers, wb.Layers);
+    EXPECT_EQ(planned.LayerInputs, wb.LayerInputs);
+    EXPECT_EQ(planned.Weights, wb.NumOfWeights);
     EXPECT_EQ(wb.InputFeature.size(), static_cast<std::size_t>(c.layers[0]));
     EXPECT_EQ(wb.InputValue.size(), static_cast<std::size_t>(c.layers[0]));
     ASSERT_EQ(wb.SignalTable.size(), c.layers.size() - 1);
@@ -277,6 +282,10 @@ TEST_F(CreateNetworkTest, SkipConnectionLayout) {
   EXPECT_EQ(wb.LayerInputs[1], 9);
   for (const TNeuron& n : wb.Net[2]) EXPECT_EQ(n.Weights.size(), 10u);
   EXPECT_EQ(wb.NumOfWeights, 5 * 5 + 3 * 10);
+  const NetworkLayout planned = PlannedNetworkLayout(wb, wb.Features, wb.NumOfClasses);
+  EXPECT_EQ(planned.Layers, wb.Layers);
+  EXPECT_EQ(planned.LayerInputs, wb.LayerInputs);
+  EXPECT_EQ(planned.Weights, wb.NumOfWeights);
   std::vector<double> expected;
   for (int i = 0; i < wb.NumOfWeights; ++i) expected.push_back(1.0 - 2.0 * rng.Real());
   EXPECT_EQ(Flat(), expected);

@@ -157,5 +157,92 @@ TEST_F(AtomicFileTest, CloseWrittenPublishesOrNamesTheFile) {
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
+// The files of work that may still be refused: withdrawn, the new ones go and the replaced ones come back
+// as they were (also a file replaced twice, and one appended to); kept, they stay and nothing is left
+// aside. An inner trial's kept files are the outer trial's to decide; a trial ended by an error withdraws.
+TEST_F(AtomicFileTest, AWithdrawnTrialLeavesTheFilesAsTheyWere) {
+  const std::string old = File("old.txt", "before\n");
+  const std::string log = File("log.txt", "line 1\n");
+  const std::string fresh = (temp.Path() / "results" / "new_trnd.dat").string();
+  fs::create_directories(fs::path(fresh).parent_path());
+  auto writeAll = [&] {
+    WriteFileAtomically(old, "first\n");
+    WriteFileAtomically(old, "second\n");
+    WriteFileAtomically(fresh, "[DATA]\n");
+    AtomicOfstream out(log, std::ios::binary | std::ios::app, AtomicOfstream::RunLog);
+    out << "line 2\n";
+    CloseWritten(out);
+  };
+  auto expectBefore = [&] {
+    EXPECT_EQ(ReadText(old), "before\n");
+    EXPECT_EQ(ReadText(log), "line 1\n");
+    EXPECT_FALSE(fs::exists(fresh));
+    for (const std::string& p : {old, log, fresh}) {
+      EXPECT_FALSE(fs::exists(p + ".kept")) << p;
+      EXPECT_FALSE(fs::exists(p + ".tmp")) << p;
+    }
+  };
+  {
+    FileTrial trial;
+    writeAll();
+    EXPECT_EQ(ReadText(old), "second\n");  // published while on trial
+    trial.Withdraw();
+  }
+  expectBefore();
+  { const FileTrial trial; writeAll(); }  // ended without a word: withdrawn
+  expectBefore();
+  try {
+    FileTrial trial;
+    writeAll();
+    throw FileError("an error before the work began");
+  } catch (const FileError&) {
+  }
+  expectBefore();
+  // A trial inside another takes back only its own files; kept, it keeps the outer trial's as well.
+  {
+    FileTrial outer;
+    WriteFileAtomically(old, "first\n");
+    {
+      FileTrial inner;
+      EXPECT_EQ(FileTrial::Open(), &inner);
+      WriteFileAtomically(old, "second\n");
+      WriteFileAtomically(fresh, "[DATA]\n");
+    }
+    EXPECT_EQ(FileTrial::Open(), &outer);
+    EXPECT_EQ(ReadText(old), "second\n");  // the inner trial had nothing to put back: it was the outer's
+    EXPECT_FALSE(fs::exists(fresh));
+  }
+  expectBefore();
+  {
+    FileTrial outer;
+    WriteFileAtomically(fresh, "[DATA]\n");
+    {
+      FileTrial inner;
+      WriteFileAtomically(old, "second\n");
+      FileTrial::KeepOpen();
+    }
+    EXPECT_EQ(FileTrial::Open(), nullptr);
+  }
+  EXPECT_EQ(ReadText(old), "second\n");
+  EXPECT_EQ(ReadText(fresh), "[DATA]\n");
+  EXPECT_FALSE(fs::exists(old + ".kept"));
+  WriteFileAtomically(old, "before\n");
+  fs::remove(fresh);
+  expectBefore();
+
+  {
+    FileTrial trial;
+    writeAll();
+    trial.Keep();
+  }
+  EXPECT_EQ(ReadText(old), "second\n");
+  EXPECT_EQ(ReadText(log), "line 1\nline 2\n");
+  EXPECT_EQ(ReadText(fresh), "[DATA]\n");
+  for (const std::string& p : {old, log, fresh}) EXPECT_FALSE(fs::exists(p + ".kept")) << p;
+  // Outside a trial nothing is recorded.
+  WriteFileAtomically(fresh, "again\n");
+  EXPECT_EQ(ReadText(fresh), "again\n");
+}
+
 }  // namespace
 }  // namespace wl

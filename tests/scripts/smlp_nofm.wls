@@ -17,15 +17,17 @@ expect no-file results/monk1_86410_rf.txt
 
 # Two sweeps on iris (discretized first) leave the class-0 unit between "or" and "and": it is split into a
 # conjunction (no feature is active in most vectors here, so it is empty) and an N-of-M part, the value
-# weights are searched again, and the rules file holds one line per class, each unit with its N, and the
-# count of the vectors the rules classify as the network does.
+# weights are searched again, and the rules file holds one line per class, each unit with its N (the
+# intervals of a feature that meet as one range), the line on what the intervals mean, and the count of
+# the vectors the rules classify as the network does.
 set EpochEditT2 2
 answer open DATA/iris.dat
 click Simple1
 expect no-message
 click NofM1
 expect no-message
-expect line results/iris_86410_rf.txt 1 "class 0 if  at least 2 of ((sepal_length=_-1.259964 or -1.259964_-1.018437 or -1.018437_-0.656147 or -0.656147_-0.293857), (sepal_width=0.327318_0.786174 or 0.786174_1.474458 or 1.474458_), (petal_length=_-1.335752 or -1.335752_-1.279104 or -1.279104_-1.165809), petal_width=-1.311052_-1.048667)"
-expect line results/iris_86410_rf.txt 2 "class 1 if  sepal_width=_-1.278680    or  petal_length=0.080440_0.363678 or 0.363678_0.533621 or 0.533621_0.703564"
-expect line results/iris_86410_rf.txt 3 "class 2 if  petal_length=0.703564_0.930154 or 0.930154_1.156745 or 1.156745_    or  petal_width=0.788031_0.919223 or 0.919223_1.312801"
-expect line results/iris_86410_rf.txt 4 "Rules agree with the network on 150 of 150 vectors"
+expect line results/iris_86410_rf.txt 1 "class 0 if  at least 2 of (sepal_length=_-1.259964_-1.018437_-0.656147_-0.293857, sepal_width=0.327318_0.786174_1.474458_, petal_length=_-1.335752_-1.279104_-1.165809, petal_width=-1.311052_-1.048667)"
+expect line results/iris_86410_rf.txt 2 "class 1 if  sepal_width=_-1.278680    or  petal_length=0.080440_0.363678_0.533621_0.703564"
+expect line results/iris_86410_rf.txt 3 "class 2 if  petal_length=0.703564_0.930154_1.156745_    or  petal_width=0.788031_0.919223_1.312801"
+expect line results/iris_86410_rf.txt 4 "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the interval above it; _b is open below and a_ above"
+expect line results/iris_86410_rf.txt 5 "Rules agree with the network on 150 of 150 vectors"

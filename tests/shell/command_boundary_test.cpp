@@ -11,6 +11,7 @@
 #include "model/data_file.h"
 #include "model/run_status.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "shell/command.h"
 #include "shell/shell_test_env.h"
 #include "shell/startup.h"
@@ -102,6 +103,35 @@ TEST_F(CommandBoundaryTest, ARunMarksItsWorkWhenItStarts) {
     throw WlError("stopped in the first epoch");
   }));
   EXPECT_EQ(wb->Form1.HiddenEditT2.Text(), "7");
+}
+
+// The files a command published before its work began are taken back with the rest: a new one goes, a
+// replaced one comes back; after the work began they stay, and so do a command's files when it ends well.
+TEST_F(CommandBoundaryTest, TheFilesOfARefusalBeforeTheWorkAreTakenBack) {
+  const std::string report = Dir() + "/results/iris_1_RE.txt";
+  const std::string fresh = Dir() + "/results/iris_1_trnd.dat";
+  EnsureDirectory(Dir() + "/results");
+  WriteFileAtomically(report, "the report of before\n");
+  auto writeThenRefuse = [&](bool begin) {
+    return RunCommand(*wb, [&] {
+      WriteFileAtomically(fresh, "[DATA]\n");
+      AtomicOfstream out(report, std::ios::binary | std::ios::trunc, AtomicOfstream::RunLog);
+      out << "a log cut short\n";
+      if (begin) wb->BeginWork();
+      throw WlError("refused");
+    });
+  };
+  EXPECT_FALSE(writeThenRefuse(false));
+  EXPECT_EQ(test::ReadText(report), "the report of before\n");
+  EXPECT_FALSE(FileExists(fresh));
+  EXPECT_FALSE(FileExists(report + ".kept"));
+  EXPECT_FALSE(writeThenRefuse(true));
+  EXPECT_EQ(test::ReadText(report), "a log cut short\n");
+  EXPECT_EQ(test::ReadText(fresh), "[DATA]\n");
+  EXPECT_FALSE(FileExists(report + ".kept"));
+  EXPECT_TRUE(RunCommand(*wb, [&] { WriteFileAtomically(report, "done\n"); }));
+  EXPECT_EQ(test::ReadText(report), "done\n");
+  EXPECT_EQ(FileTrial::Open(), nullptr);
 }
 
 TEST_F(CommandBoundaryTest, KeepingSharesTheVectorsAndAChangeInPlaceLeavesTheKeptSetWhole) {

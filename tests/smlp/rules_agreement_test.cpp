@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,6 +268,26 @@ class PrintedRule : RuleTextCursor {
       if (b.size() < 2) return false;
       for (std::size_t k = 0; k + 1 < b.size(); ++k) ranges.emplace_back(b[k], b[k + 1]);
       return true;
+    }
+    // A bare "a_b_c" of a discretized feature: the values "a_b" and "b_c" (a value that reads so is quoted).
+    if (printed.empty() || printed[0] != '"') {
+      std::vector<std::string> parts;
+      std::stringstream in(text);
+      for (std::string part; std::getline(in, part, '_');) parts.push_back(part);
+      if (!text.empty() && text.back() == '_') parts.push_back("");
+      std::vector<double> range;
+      for (std::size_t k = 0; parts.size() >= 3 && k + 1 < parts.size(); ++k) {
+        const int v = ValueIndex(f, parts[k] + "_" + parts[k + 1]);
+        if (v < 0) {
+          range.clear();
+          break;
+        }
+        range.push_back(feat.Values[static_cast<std::size_t>(v)]);
+      }
+      if (!range.empty()) {
+        values.insert(values.end(), range.begin(), range.end());
+        return true;
+      }
     }
     const int v = ValueIndex(f, text);
     if (v < 0) return false;
@@ -615,8 +636,21 @@ int PrintedAgreement(const std::string& line) {
 
 // What a report whose rules name intervals of normalised features states once, before its count.
 const char* const kNormalisedIntervalsNote =
-    "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev; name=a_b holds the values strictly between "
-    "a and b, so a value equal to a bound lies in neither interval next to it; -inf and inf are open ends";
+    "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; "
+    "name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval next "
+    "to it; -inf and inf are open ends";
+// The same of a set discretized by cut points (equal numbers of vectors or the cut-point file).
+const char* const kDiscretizedNote =
+    "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; "
+    "name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the "
+    "interval above it; _b is open below and a_ above";
+
+// Whether a printed rule lists two intervals of a discretized feature that meet ("a_b or b_c") where one
+// range ("a_b_c") says it.
+bool SpellsOutMeetingIntervals(const std::string& line) {
+  static const std::regex meeting("_([-+0-9.Ee]+) or \\1_");
+  return std::regex_search(line, meeting);
+}
 
 // The "[Rules]" lines of a rules report and the lines after them.
 struct RulesSection {
@@ -680,6 +714,7 @@ class RulesAgreementTest : public test::ProgramDirTest {
     const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
     ASSERT_EQ(static_cast<int>(r.Classes.size()), wb->NumOfClasses);
     EXPECT_EQ(AgreeingVectors(*wb, r.Classes), wb->NumOfVectors);
+    for (const std::string& line : r.Classes) EXPECT_FALSE(SpellsOutMeetingIntervals(line)) << line;
     ASSERT_FALSE(r.After.empty());
     const bool logistic = wb->Slope != 0.0 && wb->LUnitsMode != 1;
     std::size_t at = 0;
@@ -689,9 +724,13 @@ class RulesAgreementTest : public test::ProgramDirTest {
     const bool intervals = std::any_of(wb->Features.begin(), wb->Features.end(), [&](const TFeature& f) {
       return (wb->LUnitsMode == 1 || wb->LUnitsMode == 7) && f.Kind == 'c';
     });
-    if (intervals) {
+    // A discretized set: its values are the labels "a_b" of the intervals.
+    const bool discretized = std::any_of(wb->Features.begin(), wb->Features.end(), [](const TFeature& f) {
+      return f.Kind != 'c' && !f.Symbols.empty() && f.Symbols[0].find('_') != std::string::npos;
+    });
+    if (intervals || discretized) {
       ASSERT_LT(at, r.After.size());
-      EXPECT_EQ(r.After[at++], kNormalisedIntervalsNote);
+      EXPECT_EQ(r.After[at++], intervals ? kNormalisedIntervalsNote : kDiscretizedNote);
     }
     ASSERT_LT(at, r.After.size());
     EXPECT_EQ(r.After[at], AllAgree(*wb));
@@ -796,7 +835,9 @@ TEST_F(RulesAgreementTest, SmlpRunsOnDiscretizedSets) {
   const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
   ASSERT_GE(r.After.size(), 2u);
   EXPECT_EQ(r.After[0], kLogisticRulesNote);
-  EXPECT_EQ(r.After[1].rfind("Rules agree with the network on ", 0), 0u) << r.After[1];
+  EXPECT_EQ(r.After[1], kDiscretizedNote);
+  ASSERT_GE(r.After.size(), 3u);
+  EXPECT_EQ(r.After[2].rfind("Rules agree with the network on ", 0), 0u) << r.After[2];
 }
 
 // The L-unit network (intervals of the cut points; a value on a cut point lies in no interval).
@@ -860,6 +901,64 @@ fs::path BreastCancerPart(const fs::path& dir) {
   return file;
 }
 
+// The network's class of a vector off the data: the row stands in for vector 0 while the network reads it.
+int NetworkClassOfRow(Workbench& wb, std::vector<double> row) {
+  std::swap(wb.Data.Edit()[0], row);
+  const int c = NetworkClass(wb, 0);
+  std::swap(wb.Data.Edit()[0], row);
+  return c;
+}
+
+// The sample standard deviation of feature f over the vectors in memory.
+double Deviation(const Workbench& wb, std::size_t f) {
+  double sum = 0, squares = 0;
+  const int n = wb.NumOfVectors;
+  for (int v = 0; v < n; ++v) sum += wb.Data[static_cast<std::size_t>(v)][f];
+  const double mean = sum / n;
+  for (int v = 0; v < n; ++v) squares += std::pow(wb.Data[static_cast<std::size_t>(v)][f] - mean, 2);
+  return n > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
+}
+
+// The bounds of the network's own intervals of feature f, ascending, without the L-units' outer limits.
+std::vector<double> NetworkBounds(const Workbench& wb, std::size_t f) {
+  std::vector<double> bounds;
+  const StepRules built = BuildStepRules(wb);
+  for (const auto& [lo, hi] : built.Features[f].Bounds)
+    for (double b : {lo, hi})
+      if (std::fabs(b) < 10000) bounds.push_back(b);
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  return bounds;
+}
+
+// Vectors off the data near every bound of the network: every third vector of the set in memory (the
+// training set) with one continuous feature moved to 0.0105 .. 0.03 of its standard deviation below or
+// above a bound. The printed class lines give each of them the network's class.
+void ExpectRulesHoldNearBounds(Workbench& wb, const std::vector<std::string>& classLines) {
+  const std::vector<PrintedRule> rules = PrintedRules(wb, classLines);
+  const RuleFeatures layout = BuildStepRules(wb).Features;
+  int tried = 0, wrong = 0;
+  std::string first;
+  for (std::size_t f = 0; f < layout.size(); ++f) {
+    if (!layout[f].Intervals || layout[f].Silent) continue;
+    const double sd = Deviation(wb, f);
+    for (double b : NetworkBounds(wb, f))
+      for (double d : {-0.03, -0.02, -0.0105, 0.0105, 0.02, 0.03})
+        for (int v = 0; v < wb.NumOfVectors; v += 3) {
+          std::vector<double> row = wb.Data[static_cast<std::size_t>(v)];
+          row[f] = b + d * sd;
+          ++tried;
+          const int network = NetworkClassOfRow(wb, row), byRules = ClassByRules(rules, row);
+          if (network == byRules) continue;
+          if (wrong++ == 0)
+            first = "feature " + std::to_string(f) + " at " + ExactFloatToStr(row[f]) + " (bound " + ExactFloatToStr(b) +
+                    "): network " + std::to_string(network) + ", rules " + std::to_string(byRules);
+        }
+  }
+  EXPECT_GT(tried, 0);
+  EXPECT_EQ(wrong, 0) << "of " << tried << " vectors near the bounds; the first: " << first;
+}
+
 // The rules of every interval network, printed in a report or a log: the class lines, then once the note
 // on the bounds and the count. The reader, reading each bound as printed and each interval as open, counts
 // as many vectors as the printed line; no bound is printed as 10000 or with more digits than it needs.
@@ -878,6 +977,7 @@ void ExpectIntervalRulesRead(Workbench& wb, const std::vector<std::string>& line
     if (lines[i].rfind("class ", 0) == 0) classes.insert(classes.begin(), lines[i]);
   ASSERT_EQ(static_cast<int>(classes.size()), wb.NumOfClasses);
   EXPECT_EQ(ReaderAgreement(wb, classes), PrintedAgreement(lines[count]));
+  ExpectRulesHoldNearBounds(wb, classes);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), note),
             std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; }));
   for (const std::string& l : classes) {
@@ -958,6 +1058,63 @@ TEST_F(RulesAgreementTest, IntervalBoundsInTheDataSetsUnits) {
                           "and inf are open ends");
 }
 
+// The bounds are the network's: two other sets of flowers, none of whose values lies within 0.02 of a
+// standard deviation of a bound, give the same printed rules, and those rules class their flowers as the
+// network does.
+TEST_F(RulesAgreementTest, OtherSetsPrintTheNetworksOwnBounds) {
+  wb->Form1.NormCheck.SetChecked(false);
+  Open("iris.dat");
+  HiddenPerClass(3);
+  wb->Form1.lunitsbox.SetChecked(true);
+  ASSERT_FALSE(ReadParameters(*wb, 10));
+  ASSERT_TRUE(RunSMLP(*wb, 1));
+  ASSERT_EQ(wb->LUnitsMode, 1);
+  const std::size_t nf = 4;
+  std::vector<double> low(nf), high(nf), sd(nf);
+  std::vector<std::vector<double>> bounds(nf);
+  for (std::size_t f = 0; f < nf; ++f) {
+    low[f] = high[f] = wb->Data[0][f];
+    for (const auto& row : wb->Data) {
+      low[f] = std::min(low[f], row[f]);
+      high[f] = std::max(high[f], row[f]);
+    }
+    sd[f] = Deviation(*wb, f);
+    bounds[f] = NetworkBounds(*wb, f);
+  }
+  std::vector<std::vector<std::string>> printed;
+  for (std::uint32_t seed : {31u, 37u}) {
+    SCOPED_TRACE("set " + std::to_string(seed));
+    RandomGenerator rng;
+    rng.Seed = seed;
+    std::string text = "Number of features = 5\nNumber of Vectors = 120\nClass Column No = 5\n\n"
+                       "Feature[1] = sepal_length  continuous\nFeature[2] = sepal_width  continuous\n"
+                       "Feature[3] = petal_length  continuous\nFeature[4] = petal_width  continuous\n"
+                       "Feature[5] = Class  discrete  3  0  1  2\n\n[DATA]\n";
+    for (int v = 0; v < 120; ++v) {
+      for (std::size_t f = 0; f < nf; ++f) {
+        double x = 0;
+        do {
+          x = low[f] + (high[f] - low[f]) * static_cast<double>(rng.Below(100001)) / 100000.0;
+        } while (std::any_of(bounds[f].begin(), bounds[f].end(), [&](double b) { return std::fabs(x - b) < 0.02 * sd[f]; }));
+        text += ExactFloatToStr(x) + "  ";
+      }
+      text += std::to_string(v % 3) + "\n";
+    }
+    const fs::path file = dir / "DATA" / ("flowers_" + std::to_string(seed) + ".dat");
+    std::ofstream(file, std::ios::binary) << text;
+    plat.OpenAnswers.push_back(file.string());
+    wb->TestingMode = true;
+    ASSERT_TRUE(WriteRulesReport(*wb, 2));
+    wb->TestingMode = false;
+    ASSERT_EQ(wb->NumOfVectors, 120);
+    const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
+    ASSERT_EQ(static_cast<int>(r.Classes.size()), wb->NumOfClasses);
+    EXPECT_EQ(AgreeingVectors(*wb, r.Classes), wb->NumOfVectors);
+    printed.push_back(r.Classes);
+  }
+  EXPECT_EQ(printed[0], printed[1]);
+}
+
 // "N of M 4/5" on iris: the rules file writes each unit's N and its split parts.
 TEST_F(RulesAgreementTest, NofMRulesFileOnIris) {
   wb->Rng.Seed = 3;
@@ -968,9 +1125,11 @@ TEST_F(RulesAgreementTest, NofMRulesFileOnIris) {
   ASSERT_TRUE(RunSMLP(*wb, 10));
   ASSERT_GT(wb->ExpandCount, 0);
   const std::vector<std::string> lines = Lines(ReadText(wb->ResultsPrefix + "_rf.txt"));
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(AgreeingVectors(*wb, {lines[0], lines[1], lines[2]}), wb->NumOfVectors);
-  EXPECT_EQ(lines[3], AllAgree(*wb));
+  EXPECT_EQ(lines[3], kDiscretizedNote);
+  EXPECT_EQ(lines[4], AllAgree(*wb));
+  for (int c = 0; c < 3; ++c) EXPECT_FALSE(SpellsOutMeetingIntervals(lines[static_cast<std::size_t>(c)])) << lines[static_cast<std::size_t>(c)];
   ExpectReportAgrees();
 }
 
@@ -1070,6 +1229,34 @@ TEST_F(GeneratedNetworksTest, RandomThreeLayerNetworks) {
   }
   // One of them through the whole report.
   ExpectReportAgrees();
+}
+
+// A class whose units together fire for every vector prints "always"; a unit that adds nothing to the
+// others of its class is left out of the class rule.
+TEST_F(GeneratedNetworksTest, ClassRulesSayAlwaysAndDropWhatAddsNothing) {
+  LoadGenerated(2);
+  wb->HidPerOut.assign(2, 2);
+  wb->HidBias = 0.5;
+  wb->OutBias = 0.5;
+  wb->Slope = 0.0;
+  wb->SMLPOutWeights = {1.0, 1.0, 1.0, 1.0};
+  ReadHiddenPerClass(*wb);
+  ASSERT_TRUE(InitSMLPWeights(*wb));
+  wb->NetKind = 1;
+  // Inputs: colour 0-2, size 3-4, shape 5-8; unit t of class c is neuron 2t + c.
+  for (TNeuron& n : wb->Net[1]) std::fill(n.Weights.begin(), n.Weights.end(), 0.0);
+  wb->Net[1][0].Weights[0] = 1, wb->Net[1][0].Weights[9] = 0.5;                                 // red
+  wb->Net[1][2].Weights[0] = 1, wb->Net[1][2].Weights[3] = 1, wb->Net[1][2].Weights[9] = 1.5;   // red and big
+  wb->Net[1][1].Weights[0] = 1, wb->Net[1][1].Weights[3] = 1, wb->Net[1][1].Weights[9] = 1.5;   // red and big
+  wb->Net[1][3].Weights[0] = -1, wb->Net[1][3].Weights[3] = -1, wb->Net[1][3].Weights[9] = -1.5;  // not both
+  for (TNeuron& n : wb->Net[2]) n.Weights = {1, 1, 0.5};
+  const StepRules built = BuildStepRules(*wb);
+  EXPECT_EQ(RuleText(built.Features, built.Classes[0]), "colour=red");
+  EXPECT_EQ(RuleText(built.Features, built.Classes[1]), "always");
+  ExpectBuiltRulesAgree();
+  ExpectReportAgrees();
+  EXPECT_EQ(ReadRulesSection(wb->ResultsPrefix + "_RE.txt", 2).Classes,
+            (std::vector<std::string>{"class 0 if    colour=red", "class 1 if    always"}));
 }
 
 // Four-layer N-of-M networks (plain units of every N) and five-layer ones (AND and N-of-M units).
@@ -1304,34 +1491,42 @@ TEST(RuleText, TheSimplestExactForm) {
 
 // Whatever a name or value holds, the rule texts and the threshold rules read it back as itself; plain
 // words stay as they stand.
-// The bounds of an interval feature as printed for the values the rules are read on: the fewest digits
-// that keep every value on its side; a value on a bound lies in neither printed interval next to it (the
-// two ends are printed apart, a run through it as two); the printed bounds keep their order; the L-units'
-// outer bounds are open ends.
+// The bounds of an interval feature as printed: the fewest digits that print each within the tolerance of
+// the bound and keep every value the rules are read on on its side; a value on a bound lies in neither
+// printed interval next to it (the two ends are printed apart, a run through it as two); the printed bounds
+// keep their order; the L-units' outer bounds are open ends.
 TEST(RuleText, BoundsPrintedForTheValues) {
   const double third = 1.0 / 3.0;
   struct Case {
     const char* Name;
     std::vector<std::pair<double, double>> Bounds;
     std::vector<double> Values;
-    double OpenBelow, OpenAbove;
+    double Within, OpenBelow, OpenAbove;
     std::vector<std::string> Labels;  // of each interval
     std::string Run;                  // the rule of intervals 0 and 1
   } cases[] = {
       {"no value on a bound", {{-10000, 0.123456789}, {0.123456789, third}, {third, 10000}}, {-1, 0.05, 0.2, 0.3, 0.9},
-       -10000, 10000, {"-inf_0.1", "0.1_0.4", "0.4_inf"}, "x=-inf_0.1_0.4"},
+       0.01, -10000, 10000, {"-inf_0.12", "0.12_0.33", "0.33_inf"}, "x=-inf_0.12_0.33"},
+      {"a wide tolerance leaves the digits to the values", {{-10000, 0.123456789}, {0.123456789, third}, {third, 10000}},
+       {-1, 0.05, 0.2, 0.3, 0.9}, 1, -10000, 10000, {"-inf_0.1", "0.1_0.4", "0.4_inf"}, "x=-inf_0.1_0.4"},
       {"a value on a bound", {{-10000, 0.123456789}, {0.123456789, third}, {third, 10000}},
-       {-1, 0.05, 0.2, 0.3, third, 0.9}, -10000, 10000, {"-inf_0.1", "0.1_0.33", "0.4_inf"}, "x=-inf_0.1_0.33"},
+       {-1, 0.05, 0.2, 0.3, third, 0.9}, 0.01, -10000, 10000, {"-inf_0.12", "0.12_0.33", "0.34_inf"}, "x=-inf_0.12_0.33"},
       {"a run through a bound that a value lies on", {{0.123456789, third}, {third, 0.75}}, {0.05, 0.2, 0.3, third, 0.9},
-       -10000, 10000, {"0.1_0.33", "0.4_0.8"}, "x=0.1_0.33 or 0.4_0.8"},
-      {"a value below the lowest bound: no open end", {{-10000, 0.5}, {0.5, 10000}}, {-20000, 0.2, 0.8}, -10000, 10000,
-       {"-10000_0.5", "0.5_inf"}, "x=-10000_0.5_inf"},
-      {"no open ends for these intervals", {{-10000, 0.5}, {0.5, 10000}}, {0.2, 0.8}, -HUGE_VAL, HUGE_VAL,
+       0.01, -10000, 10000, {"0.12_0.33", "0.34_0.75"}, "x=0.12_0.33 or 0.34_0.75"},
+      {"a value near a bound: the text rounded the other way", {{0.0, 0.123456789}, {0.123456789, 1.0}},
+       {0.05, 0.1201, 0.9}, 0.01, -10000, 10000, {"0_0.13", "0.13_1"}, "x=0_0.13_1"},
+      {"values near a bound on both sides: a digit more", {{0.0, 0.123456789}, {0.123456789, 1.0}},
+       {0.05, 0.1201, 0.129, 0.9}, 0.01, -10000, 10000, {"0_0.123", "0.123_1"}, "x=0_0.123_1"},
+      {"a value below the lowest bound: no open end", {{-10000, 0.5}, {0.5, 10000}}, {-20000, 0.2, 0.8}, 0.01, -10000,
+       10000, {"-10000_0.5", "0.5_inf"}, "x=-10000_0.5_inf"},
+      {"no open ends for these intervals", {{-10000, 0.5}, {0.5, 10000}}, {0.2, 0.8}, 0.01, -HUGE_VAL, HUGE_VAL,
        {"-10000_0.5", "0.5_10000"}, "x=-10000_0.5_10000"},
-      {"bounds close together keep their order", {{0.0, 0.5}, {0.5001, 1.0}}, {0.2, 0.8}, -10000, 10000,
+      {"bounds close together keep their order", {{0.0, 0.5}, {0.5001, 1.0}}, {0.2, 0.8}, 0.01, -10000, 10000,
        {"0_0.5", "0.5001_1"}, "x=0_0.5 or 0.5001_1"},
-      {"values on the outer bounds", {{-1.5, 0.25}, {0.25, 2.0}}, {-1.5, -1.2, 0.25, 2.0}, -10000, 10000,
-       {"-1.5_0.2", "0.3_2"}, "x=-1.5_0.2 or 0.3_2"},
+      {"values on the outer bounds", {{-1.5, 0.25}, {0.25, 2.0}}, {-1.5, -1.2, 0.25, 2.0}, 0.01, -10000, 10000,
+       {"-1.5_0.25", "0.25_2"}, "x=-1.5_0.25_2"},
+      {"no tolerance: the bound itself", {{0.0, third}, {third, 1.0}}, {0.5}, 0, -10000, 10000,
+       {"0_" + ExactFloatToStr(third), ExactFloatToStr(third) + "_1"}, "x=0_" + ExactFloatToStr(third) + "_1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1339,20 +1534,192 @@ TEST(RuleText, BoundsPrintedForTheValues) {
     features[0].Name = "x";
     features[0].Intervals = true;
     features[0].Bounds = c.Bounds;
-    ChooseBoundTexts(features[0], c.Values, c.OpenBelow, c.OpenAbove);
+    ChooseBoundTexts(features[0], c.Values, c.Within, c.OpenBelow, c.OpenAbove);
     std::vector<std::string> labels;
     for (int s = 0; s < features[0].Slots(); ++s) labels.push_back(SlotLabel(features[0], s));
     EXPECT_EQ(labels, c.Labels);
     const RuleNode run = InputRule(features, 0, {0, 1});
     EXPECT_EQ(RuleText(features, run), c.Run);
-    // Read back, each printed interval holds the very values the exact one holds.
+    // Read back, each printed interval holds the very values the exact one holds, and every printed bound
+    // lies within the tolerance of its own.
     for (int s = 0; s < features[0].Slots(); ++s) {
       const RuleNode exact = InputRule(features, 0, {s});
       const RuleNode back = ParseRule(features, RuleText(features, exact));
       for (double v : c.Values) EXPECT_EQ(RuleHolds(features, back, {v}), RuleHolds(features, exact, {v})) << v;
+      ASSERT_EQ(back.Ranges.size(), 1u);
+      for (const auto& [printed, own] : {std::pair{back.Ranges[0].first, exact.Ranges[0].first},
+                                         std::pair{back.Ranges[0].second, exact.Ranges[0].second}})
+        if (std::isfinite(printed)) {
+          EXPECT_LE(std::fabs(printed - own), c.Within) << printed << " for " << own;
+        }
     }
     const RuleNode back = ParseRule(features, c.Run);
     for (double v : c.Values) EXPECT_EQ(RuleHolds(features, back, {v}), RuleHolds(features, run, {v})) << v;
+  }
+}
+
+// The values of a discretized feature are the labels of its intervals: values whose intervals meet print
+// as one range, as the intervals of an interval feature do; a value that would read as such a range is
+// quoted; every text reads back as the values it names, in the rules and in the threshold rules.
+TEST(RuleText, DiscretizedValuesPrintAsRanges) {
+  RuleFeatures features(2);
+  features[0].Name = "x";
+  features[0].Texts = {"_1", "1_2.5", "2.5_4", "4_"};
+  features[0].Values = {0, 1, 2, 3};
+  features[0].OneHot = true;
+  features[1].Name = "y";
+  features[1].Texts = {"1_2.5", "2.5_4", "1_2.5_4", "a_b"};
+  features[1].Values = {0, 1, 2, 3};
+  struct Case {
+    int Feature;
+    std::vector<int> Slots;
+    const char* Text;
+  } cases[] = {
+      {0, {0, 1, 2}, "x=_1_2.5_4"},
+      {0, {0, 2}, "x=_1 or 2.5_4"},
+      {0, {1, 2, 3}, "x=1_2.5_4_"},
+      {0, {0, 1, 3}, "x=_1_2.5 or 4_"},
+      {0, {1}, "x=1_2.5"},
+      {1, {0, 1}, "y=1_2.5_4"},
+      {1, {2}, "y=\"1_2.5_4\""},
+      {1, {0, 1, 2}, "y=1_2.5_4 or \"1_2.5_4\""},
+      {1, {1, 3}, "y=2.5_4 or a_b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const RuleNode rule = InputRule(features, c.Feature, c.Slots);
+    EXPECT_EQ(RuleText(features, rule), c.Text);
+    const RuleNode back = ParseRule(features, c.Text);
+    for (double x = 0; x < 4; ++x)
+      for (double y = 0; y < 4; ++y) EXPECT_EQ(RuleHolds(features, back, {x, y}), RuleHolds(features, rule, {x, y}));
+  }
+  // One range beside another condition needs no parentheses.
+  const RuleNode both =
+      ThresholdRule({{InputRule(features, 0, {0, 1}), 1}, {InputRule(features, 1, {0, 1}), 1}}, 1.5);
+  EXPECT_EQ(RuleText(features, both), "x=_1_2.5 and y=1_2.5_4");
+  // The threshold rules name single values: the one that reads as a range in quotes.
+  EXPECT_EQ(InputLabel(features[1], 2), "y(\"1_2.5_4\")");
+  EXPECT_EQ(InputLabel(features[1], 0), "y(1_2.5)");
+  const RuleNode unit = ParseThresholdRule(features, "0.5 <   " + InputLabel(features[1], 2) + " + " + InputLabel(features[0], 3));
+  for (double x = 0; x < 4; ++x)
+    for (double y = 0; y < 4; ++y) EXPECT_EQ(RuleHolds(features, unit, {x, y}), y == 2 || x == 3);
+}
+
+// The line that says what the intervals of a rules block mean: the units of the bounds (the z-scores of the
+// training set's mean and deviation), and which values an interval holds, of interval features and of
+// discretized ones.
+TEST(RuleText, IntervalNotes) {
+  RuleFeature interval;
+  interval.Name = "petal";
+  interval.Intervals = true;
+  interval.Bounds = {{0.0, 1.0}};
+  RuleFeature discretized;
+  discretized.Name = "sepal";
+  discretized.Texts = {"_1", "1_"};
+  discretized.Values = {0, 1};
+  RuleFeature plain;
+  plain.Name = "colour";
+  plain.Texts = {"red", "1_2.5x"};
+  plain.Values = {0, 1};
+  const std::string lUnits =
+      "name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval next "
+      "to it; -inf and inf are open ends";
+  const std::string cutPoints =
+      "name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the "
+      "interval above it; _b is open below and a_ above";
+  const std::string equalWidths =
+      "name=a_b holds the values a < x <= b and name=a_b_c those a < x <= c, so a value equal to a bound lies in the "
+      "interval below it; _b is open below and a_ above";
+  const std::string normalised =
+      "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; ";
+  const std::string raw = "Interval bounds are in the units of the data set; ";
+  struct Case {
+    const char* Name;
+    RuleFeatures Features;
+    bool Normalised, UpperBoundsHold;
+    std::string Note;
+  } cases[] = {
+      {"intervals", {plain, interval}, true, false, normalised + lUnits},
+      {"intervals, raw", {interval}, false, true, raw + lUnits},
+      {"discretized by cut points", {discretized, plain}, true, false, normalised + cutPoints},
+      {"discretized by equal widths, raw", {discretized}, false, true, raw + equalWidths},
+      {"both", {interval, discretized}, true, false, normalised + lUnits + "; of the discretized features sepal, " + cutPoints},
+      {"neither", {plain}, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(IntervalRulesNote(c.Features, c.Normalised, c.UpperBoundsHold), c.Note);
+  }
+}
+
+// A class rule that holds in every state of the inputs prints "always", and a disjunct that adds no state
+// to the rest of its rule is dropped; the simplified rule holds in the very states the rule does.
+TEST(RuleText, ClassRulesSayAlwaysAndDropWhatAddsNothing) {
+  RuleFeatures features(4);
+  features[0].Name = "a";
+  features[0].Texts = {"x", "y", "z"};
+  features[0].Values = {0, 1, 2};
+  features[0].OneHot = true;
+  features[1].Name = "b";
+  features[1].Texts = {"p", "q"};
+  features[1].Values = {0, 1};
+  features[1].OneHot = true;
+  features[2].Name = "c";
+  features[2].Intervals = true;
+  features[2].Bounds = {{0.0, 1.0}, {1.0, 2.0}};
+  features[3].Name = "d";
+  features[3].Texts = {"u", "v"};
+  features[3].Values = {0, 1};
+  auto in = [&](int f, std::vector<int> slots) { return InputRule(features, f, slots); };
+  auto all = [](std::vector<RuleNode> c, RuleNode::Kind k) {
+    RuleNode n;
+    n.kind = k;
+    n.Children = std::move(c);
+    return n;
+  };
+  auto any = [&](std::vector<RuleNode> c) { return all(std::move(c), RuleNode::Kind::Or); };
+  auto both = [&](std::vector<RuleNode> c) { return all(std::move(c), RuleNode::Kind::And); };
+  auto no = [](RuleNode r) {
+    RuleNode n;
+    n.kind = RuleNode::Kind::Not;
+    n.Children.push_back(std::move(r));
+    return n;
+  };
+  RuleNode twoOfThree;
+  twoOfThree.kind = RuleNode::Kind::AtLeast;
+  twoOfThree.Count = 2;
+  twoOfThree.Children = {in(0, {0}), in(1, {0}), in(2, {0})};
+  struct Case {
+    const char* Name;
+    RuleNode Rule;
+    const char* Text;
+  } cases[] = {
+      {"a value or not", any({in(0, {0}), no(in(0, {0}))}), "always"},
+      {"a pair of values or not either", any({both({in(0, {0}), in(1, {0})}), no(in(0, {0})), no(in(1, {0}))}), "always"},
+      {"every value of a feature that always has one", any({both({in(0, {0}), in(1, {1})}), in(0, {1, 2}), in(1, {0})}),
+       "always"},
+      {"an interval or not", any({in(2, {0}), no(in(2, {0}))}), "always"},
+      {"every interval: a value may lie in none", any({in(2, {0}), in(2, {1})}), "c=0_1_2"},
+      {"every value of a feature that may have none", any({both({in(3, {0}), in(0, {0})}), in(3, {0}), in(3, {1})}),
+       "d=u or v"},
+      {"a disjunct inside another", any({in(0, {0}), both({in(0, {0}), in(1, {0})})}), "a=x"},
+      {"a disjunct inside the rest", any({in(0, {1}), both({in(1, {0}), no(in(0, {0}))}), both({in(1, {1}), in(0, {1})})}),
+       "a=y or (b=p and not a=x)"},
+      {"a disjunct inside at least 2 of", any({twoOfThree, both({in(0, {0}), in(2, {0})})}), "at least 2 of (a=x, b=p, c=0_1)"},
+      {"nothing to drop", any({both({in(0, {0}), in(1, {0})}), both({in(0, {0}), in(1, {1})})}),
+       "(a=x and b=p) or (a=x and b=q)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RuleNode simple = SimplifyClassRule(features, c.Rule);
+    EXPECT_EQ(RuleText(features, simple), c.Text);
+    for (double a : {0, 1, 2})
+      for (double b : {0, 1})
+        for (double cc : {0.5, 1.0, 1.5, 3.0})
+          for (double d : {0, 1, 7}) {
+            const std::vector<double> row = {a, b, cc, d};
+            EXPECT_EQ(RuleHolds(features, simple, row), RuleHolds(features, c.Rule, row)) << a << " " << b << " " << cc << " " << d;
+          }
   }
 }
 

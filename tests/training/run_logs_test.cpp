@@ -49,7 +49,7 @@ class RunLogsTest : public test::ProgramDirTest {
   std::vector<std::string> TempFiles() const {
     std::vector<std::string> tmp;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-      if (e.path().extension() == ".tmp") tmp.push_back(e.path().string());
+      if (e.path().extension() == ".tmp" || e.path().extension() == ".kept") tmp.push_back(e.path().string());
     return tmp;
   }
 };
@@ -141,19 +141,30 @@ TEST_F(RunLogsTest, ARunStoppedByAnErrorKeepsItsOtherLogsAsFarAsItGot) {
 }
 
 // A log the workbench keeps open across the routines of a run, when an error ends the command outside
-// any routine that ends it: the command ends it as it ends the result report.
+// any routine that ends it: the command ends it as it ends the result report. A run whose work had begun
+// keeps its log as far as it got; before that, the command takes the log back with the rest.
 TEST_F(RunLogsTest, TheCommandEndsTheLogsAnErrorLeftOpen) {
   const std::string log = (dir / "results" / "x_SMLP.txt").string(), rules = (dir / "results" / "x_RE.txt").string();
   WriteText(rules, "the rules before\n");
-  EXPECT_FALSE(RunCommand(*wb, [&] {
-    wb->LogFile.open(log, std::ios::binary | std::ios::trunc);
-    wb->LogFile << "round 1\n";
-    wb->SMLPRulesFile.open(rules, std::ios::binary | std::ios::trunc);
-    wb->SMLPRulesFile << "half the rules\n";
-    throw WlError("the run cannot go on");
-  }));
+  auto failingRun = [&](const char* round, bool begun) {
+    return RunCommand(*wb, [&] {
+      if (begun) wb->BeginWork();
+      wb->LogFile.open(log, std::ios::binary | std::ios::trunc);
+      wb->LogFile << round;
+      wb->SMLPRulesFile.open(rules, std::ios::binary | std::ios::trunc);
+      wb->SMLPRulesFile << "half the rules\n";
+      throw WlError("the run cannot go on");
+    });
+  };
+  EXPECT_FALSE(failingRun("round 1\n", true));
   EXPECT_FALSE(wb->LogFile.is_open());
   EXPECT_FALSE(wb->SMLPRulesFile.is_open());
+  EXPECT_EQ(ReadText(log), "round 1\n");
+  EXPECT_EQ(ReadText(rules), "the rules before\n");
+  EXPECT_EQ(TempFiles(), std::vector<std::string>());
+
+  EXPECT_FALSE(failingRun("round 2\n", false));
+  EXPECT_FALSE(wb->LogFile.is_open());
   EXPECT_EQ(ReadText(log), "round 1\n");
   EXPECT_EQ(ReadText(rules), "the rules before\n");
   EXPECT_EQ(TempFiles(), std::vector<std::string>());
