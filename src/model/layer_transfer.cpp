@@ -61,7 +61,7 @@ void RequireTrainingSetErrorFields(const Workbench& wb, const EvalOptions& o, in
   if (o.Structure != NetStructure::Smlp)
     for (int l = 1; l < layers && static_cast<std::size_t>(l - 1) < wb.LayerTF.size(); ++l)
       if (wb.LayerTF[static_cast<std::size_t>(l - 1)].TFKind == 7 && wb.NumOfStep == 0)
-        throw FloatError("Invalid floating point operation: a staircase of 0 steps");
+        ThrowNoStairs();
   NumberOf(o.PushWeights);
   if (wb.IntegerW > 0.0) {
     NumberOf(o.IntegerStart);
