@@ -32,11 +32,11 @@ expect no-file results/NOT_THERE_10_FinalWeights.txt
 expect line results/iris_10_FinalWeights.txt 10 "1  1  4   -1.000000000000000"
 expect line results/iris_10_FinalWeights.txt 19 "2  2  2   -1.000000000000000"
 
-# A slope the network's parameters refuse, on monk1.
+# A slope the network's parameters would refuse, on monk1: the file is refused as it is read.
 copy ../data/batch_slope_refused.txt tasks.txt
 answer open tasks.txt
 click BatchMode1
-expect message "slope must be a Number from 0 to 9999"
+expect message-containing "tasks.txt, line 4: slope must be a Number from 0 to 9999, not 50000"
 expect text SlopeEdit "1"
 expect text HidBEdit "0.5"
 expect text Label18 "iris.dat"

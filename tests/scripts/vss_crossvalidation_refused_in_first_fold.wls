@@ -23,7 +23,7 @@ select OutTF 6
 set NSEdit 0
 answer open DATA/cv_twelve.dat
 click MLPCrossvalidation1
-expect message "Invalid floating point operation: a staircase of 0 steps"
+expect message "Invalid floating point operation: a staircase of 0 steps; set \"Steps\" to 1 or more"
 select OutTF 0
 expect text Label18 "iris.dat"
 expect no-file results/cv_twelve_10_RE.txt
@@ -39,7 +39,7 @@ expect line results/iris_10_FinalWeights.txt 19 "2  2  2   -1.000000000000000"
 set WymEdit ""
 answer open DATA/cv_twelve.dat
 click MLPCrossvalidation1
-expect message "'' is not a valid floating point value"
+expect message "'' is not a valid floating point value in \"Push w from 0\""
 set WymEdit 0
 expect text Label18 "iris.dat"
 expect no-file results/cv_twelve_10_RE.txt
