@@ -737,6 +737,11 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   w.ColorBox1.SetItemIndex(wb.clindex);
   const std::int64_t started = MonotonicMs();
   SetSubStep(wb, "5");
+  // The quality box is asked before the weight matrix of the last build is replaced.
+  if (mode < 30 && GridStepOf(f.ESQBox) == 0) {
+    wb.Plat.ShowMessage("Choose the quality of the surface: one of the items of its box.");
+    return false;
+  }
   if (mode == 1 && !BuildWMForMatlab(wb)) return false;
   PlotParameters p{wb.PlotLines, wb.ThreeDscale, wb.ESGridStep, wb.C1Index, wb.C2Index};
   if (mode < 30) {
