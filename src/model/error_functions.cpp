@@ -270,6 +270,31 @@ double SumOfSquares(const Workbench& wb, Last last) {
 
 double ComputeError(Workbench& wb, std::uint8_t mode) { return ComputeError(wb, HeldEvalOptions(wb), mode); }
 
+void RequireComputeErrorEvaluable(const Workbench& wb, const EvalOptions& eval) {
+  EvalNeeds needs;
+  switch (eval.Structure) {
+    case NetStructure::FunctionApprox:
+      needs.CodedInputs = false;
+      needs.Classes = false;
+      needs.Targets = true;
+      RequireEvaluable(wb, NetLayout::Standard, needs, eval);
+      break;
+    case NetStructure::Skip:
+      RequireEvaluable(wb, NetLayout::Skip, needs, eval);
+      break;
+    case NetStructure::Standard:
+      needs.VectorWeights = true;
+      RequireEvaluable(wb, NetLayout::Standard, needs, eval);
+      break;
+    case NetStructure::Smlp:
+      needs.VectorWeights = true;
+      RequireEvaluable(wb, NetLayout::Smlp, needs, eval);
+      break;
+    case NetStructure::None:
+      break;
+  }
+}
+
 double ComputeError(Workbench& wb, const EvalOptions& eval, std::uint8_t) {
   ClearVectorState();
   wb.WeightedCorrect = 0.0;

@@ -16,6 +16,9 @@ struct Workbench;
 // The plain forms take the Workbench's held options (HeldEvalOptions); a run passes its own.
 double ComputeError(Workbench& wb, std::uint8_t mode = 1);
 double ComputeError(Workbench& wb, const EvalOptions& o, std::uint8_t mode = 1);
+// What ComputeError checks of the network and the data set before it evaluates, for the structure of the
+// options: the very refusal it would throw. A run whose error is ComputeError asks it before its work.
+void RequireComputeErrorEvaluable(const Workbench& wb, const EvalOptions& eval);
 
 // The entry of backpropagation, the beam and the in-place trainers: ComputeError under function
 // approximation, StaircaseError with a number of steps, else a winner-takes-all pass over all vectors

@@ -146,6 +146,7 @@ struct AnalysisKeep {
   int SurfaceKind = 0;
   std::array<double, 6> ExtrapolationTargets{};
   int SamplerThreads = 0;
+  WeightPlace FirstWeight, SecondWeight;
   std::string MethodTag;
   RunWMFields WMFieldsForRun;
   std::string ResultsDir;
@@ -166,6 +167,8 @@ struct AnalysisKeep {
     t.SurfaceKind = f.SurfaceKind;
     t.ExtrapolationTargets = f.ExtrapolationTargets;
     t.SamplerThreads = f.SamplerThreads;
+    t.FirstWeight = f.FirstWeight;
+    t.SecondWeight = f.SecondWeight;
     t.MethodTag = f.MethodTag;
     t.WMFieldsForRun = f.WMFieldsForRun;
     t.ResultsDir = f.ResultsDir;

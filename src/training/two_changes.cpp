@@ -126,6 +126,8 @@ void TrainTwoChanges(Workbench& wb, std::uint8_t mode) {
   RequireRecordableNetwork(wb);  // before the start weights are written
   const LiveRunStatus live(wb);
   SaveWeights(wb, 0);
+  // The run's error (ComputeError) checks the network its own way: refused before the run starts.
+  RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   PrepareTrainingRun(wb);
   DrawParts(wb);
   ShowLabel(wb, random ? "Random - 2 changes" : "Discrete - 2 changes");
