@@ -1,4 +1,5 @@
 #include "analysis/error_surface.h"
+#include "model/layer_transfer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -737,6 +738,9 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   w.ColorBox1.SetItemIndex(wb.clindex);
   const std::int64_t started = MonotonicMs();
   SetSubStep(wb, "5");
+  // The surface evaluates the network in place over the data set: one that does not fit is refused before
+  // the weight matrix and the components are made anew.
+  RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));
   // The quality box is asked before the weight matrix of the last build is replaced.
   if (mode < 30 && GridStepOf(f.ESQBox) == 0) {
     wb.Plat.ShowMessage("Choose the quality of the surface: one of the items of its box.");

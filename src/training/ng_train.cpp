@@ -121,6 +121,8 @@ void RequireNGNetwork(Workbench& wb) {
   RequireEvaluable(wb, smlp ? NetLayout::Smlp : NetLayout::Standard, needs);
   // Probes through the signal table evaluate by its full pass, which has checks of its own.
   if (NGProbesThroughTable(wb)) RequireFullPassEvaluable(wb, HeldEvalOptions(wb));
+  // The rules compare with the error ComputeError gives, which checks the network its own way.
+  RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   RequireRecordableNetwork(wb);
 }
 
