@@ -121,8 +121,6 @@ void RequireNGNetwork(Workbench& wb) {
   RequireEvaluable(wb, smlp ? NetLayout::Smlp : NetLayout::Standard, needs);
   // Probes through the signal table evaluate by its full pass, which has checks of its own.
   if (NGProbesThroughTable(wb)) RequireFullPassEvaluable(wb, HeldEvalOptions(wb));
-  // The rules compare with the error ComputeError gives, which checks the network its own way.
-  RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   RequireRecordableNetwork(wb);
 }
 
@@ -219,6 +217,8 @@ void NGTrain(Workbench& wb, std::uint8_t method) {
   const int pointSize = std::max(1, FieldInt(f.PSEdit));
   ReadAllFirst(NGFieldReads(f, method, wb.NumOfEpochs));
   RequireNGNetwork(wb);
+  // The normalised, power and limit rules compare with ComputeError, which checks the network its own way.
+  if (method >= 2 && method <= 4) RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   const LiveRunStatus live(wb);
   if (!wb.InCrossvalidation) OpenRunFile(wb.OptHFile, wb.ResultsPrefix + "_optH.txt");
   wb.StepFactorSum = 0.0;
