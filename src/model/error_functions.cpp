@@ -118,9 +118,7 @@ std::int64_t NeuronsAboveInputs(const std::vector<int>& L) {
 
 // Standard structure: every layer a stretched sigmoid of threshold - net (no slope), guarded at 11000.
 Tally StandardPass(Workbench& wb, const Options& o) {
-  EvalNeeds needs;
-  needs.VectorWeights = true;
-  RequireEvaluable(wb, NetLayout::Standard, needs, *o.eval);
+  RequireComputeErrorEvaluable(wb, *o.eval);
   EnsureClassWeights(wb);
   const std::vector<int>& L = wb.Layers;
   const int nl = static_cast<int>(L.size());
@@ -161,7 +159,7 @@ Tally StandardPass(Workbench& wb, const Options& o) {
 // Skip connections: the hidden layer plain logistic with the slope and no guard; the output neurons see
 // the hidden signals and then every input, stretched and guarded at 11000. Not weighted.
 Tally SkipPass(Workbench& wb, const Options& o) {
-  RequireEvaluable(wb, NetLayout::Skip, EvalNeeds{}, *o.eval);
+  RequireComputeErrorEvaluable(wb, *o.eval);
   const std::vector<int>& L = wb.Layers;
   const int n0 = L[0], n1 = L[1], outputs = L[2];
   double* buf = PrepareEvalSignals(wb, n0);
@@ -192,9 +190,7 @@ Tally SkipPass(Workbench& wb, const Options& o) {
 // k * classes + c, and its output neuron sees only those. With slope 0 the neurons are steps (0, 0.5 or
 // 1). Not counted.
 Tally SmlpPass(Workbench& wb, const Options& o) {
-  EvalNeeds needs;
-  needs.VectorWeights = true;
-  RequireEvaluable(wb, NetLayout::Smlp, needs, *o.eval);
+  RequireComputeErrorEvaluable(wb, *o.eval);
   EnsureClassWeights(wb);
   const std::vector<int>& L = wb.Layers;
   const int n0 = L[0], outputs = L[2];
@@ -214,11 +210,7 @@ Tally SmlpPass(Workbench& wb, const Options& o) {
 // Function approximation: the first features as inputs (through the stretched sigmoid unless the inputs
 // are linear), hidden layers as in the standard structure, a linear output against TargetValue.
 Tally FunctionApproxPass(Workbench& wb, const Options& o) {
-  EvalNeeds needs;
-  needs.CodedInputs = false;
-  needs.Classes = false;
-  needs.Targets = true;
-  RequireEvaluable(wb, NetLayout::Standard, needs, *o.eval);
+  RequireComputeErrorEvaluable(wb, *o.eval);
   const std::vector<int>& L = wb.Layers;
   const int nl = static_cast<int>(L.size());
   double* buf = PrepareEvalSignals(wb, L[0]);

@@ -58,15 +58,9 @@ void RequireEntropyOutputRange(const Workbench& wb) {
 }
 
 void RequireTrainingSetEvaluable(const Workbench& wb, const EvalOptions& o) {
+  // A function approximator's error is the approximation error's own pass (ComputeError).
+  if (o.Structure == NetStructure::FunctionApprox) return RequireComputeErrorEvaluable(wb, o);
   EvalNeeds needs;
-  if (o.Structure == NetStructure::FunctionApprox) {
-    // The approximation error's own pass (ComputeError): the first features against the targets.
-    needs.CodedInputs = false;
-    needs.Classes = false;
-    needs.Targets = true;
-    RequireEvaluable(wb, NetLayout::Standard, needs, o);
-    return;
-  }
   needs.VectorWeights = true;
   RequireEvaluable(wb, o.Structure == NetStructure::Smlp ? NetLayout::Smlp : NetLayout::Standard, needs, o);
 }
