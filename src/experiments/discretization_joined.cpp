@@ -1,6 +1,7 @@
 // The older discretization ("Eq. Dist. + Join"): equal-width bins per continuous feature, joined into
 // runs of bins of one majority class; a feature whose classes share too many bins can be eliminated.
 // Its file lists the start of each run, rounded to one decimal, as the feature's values.
+#include <algorithm>
 #include <cmath>
 
 #include "experiments/discretization.h"
@@ -172,8 +173,10 @@ void WriteDiscretizedDataFileOld(Workbench& wb) {
         const std::vector<double>& cuts = wb.CutPoints[f];
         int i = wb.NumCutPoints[f];
         while (i >= 1 && !(x >= cuts[static_cast<std::size_t>(i)])) --i;
-        // Below the first run only a test set's value can lie.
-        code = i >= 1 ? RunStartText(cuts[static_cast<std::size_t>(i)]) : FloatToStr(cuts[1]);
+        // Below the first run only a test set's value can lie: it takes the first run's label, the one
+        // the feature line lists (the bound itself unrounded is no listed value, and the set would not
+        // read back).
+        code = RunStartText(cuts[static_cast<std::size_t>(std::max(i, 1))]);
       } else {
         code = FloatToStr(x);
       }

@@ -720,5 +720,28 @@ TEST_F(DiscretizationTest, OlderRouteLabelsATestSetWithTheTrainingTable) {
   EXPECT_EQ(Column(2), (std::vector<double>{55, 55}));
 }
 
+// A test value below the training set's first run is labelled with that run's label, the value the
+// feature line lists, so that the test set reads back; its bound unrounded (0.26) is listed nowhere.
+TEST_F(DiscretizationTest, OlderRouteLabelsATestValueBelowTheFirstRunWithItsLabel) {
+  OpenText("low.dat",
+           "Number of features = 2\nNumber of Vectors = 6\nClass Column No = 2\n"
+           "Feature[1] = x  continuous\nFeature[2] = Class  discrete  2  0  1\n[DATA]\n"
+           "0.26 0\n1.3 0\n2.2 0\n3.1 1\n4.4 1\n5.5 1\n");
+  wb->Form1.EqDistJoinButton.SetChecked(true);
+  wb->Form1.slEdit.SetText("2");
+  ASSERT_EQ(DiscretizeContinuousFeatures(*wb), DiscretizationOutcome::ReadBack);
+  wb->TestingMode = true;
+  const std::string testFile = (dir / "DATA" / "t.dat").string();
+  std::ofstream(testFile, std::ios::binary)
+      << "Number of features = 2\nNumber of Vectors = 3\nClass Column No = 2\n"
+         "Feature[1] = x  continuous\nFeature[2] = Class  discrete  2  0  1\n[DATA]\n-7 0\n0.26 0\n9 1\n";
+  ReadDataFile(*wb, testFile);
+  ASSERT_EQ(DiscretizeContinuousFeatures(*wb), DiscretizationOutcome::ReadBack);
+  const std::vector<double> x = Column(0);
+  ASSERT_EQ(x.size(), 3u);
+  EXPECT_EQ(x[0], x[1]);
+  EXPECT_NE(x[2], x[0]);
+}
+
 }  // namespace
 }  // namespace wl
