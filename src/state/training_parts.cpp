@@ -32,9 +32,11 @@ void RefillRandomParts(Workbench& wb) {
   StampParts(wb);
 }
 
+int PartSize(int vectors, int count) { return vectors > 0 ? std::max(1, count) : 0; }
+
 void DrawRandomParts(Workbench& wb) {
   const int count = wb.NumOfParts > 0 ? RoundInt(static_cast<double>(wb.NumOfVectors) / wb.NumOfParts) : 0;
-  wb.BatchIndex.assign(static_cast<std::size_t>(std::max(0, count)), 0);
+  wb.BatchIndex.assign(static_cast<std::size_t>(PartSize(wb.NumOfVectors, count)), 0);
   RefillRandomParts(wb);
 }
 

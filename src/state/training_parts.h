@@ -19,8 +19,12 @@ void NewDataSetIdentity(DataSetState& ds);
 
 // The parts in BatchIndex were drawn for the data set as it stands and the Parts in force.
 void StampParts(Workbench& wb);
+// The vectors of a part: `count`, and at least one of a set that has vectors (a set with fewer vectors
+// than Parts would give parts of none, over which no error can be taken).
+int PartSize(int vectors, int count);
 // Draws the parts as the one-change searches do: BatchIndex gets round(NumOfVectors / NumOfParts)
-// vectors (halves to even), drawn with replacement after the generator is re-seeded from the clock.
+// vectors (halves to even; PartSize), drawn with replacement after the generator is re-seeded from the
+// clock.
 void DrawRandomParts(Workbench& wb);
 // The same draw into the entries BatchIndex already has.
 void RefillRandomParts(Workbench& wb);

@@ -104,7 +104,8 @@ double ChangedErrorExponent(double p, double e1, double e2) {
 }
 
 void RandomBatch(Workbench& wb) {
-  wb.BatchIndex.assign(static_cast<std::size_t>(std::max(0, wb.NumOfVectors / std::max(1, wb.NumOfParts))), 0);
+  const int count = wb.NumOfVectors / std::max(1, wb.NumOfParts);
+  wb.BatchIndex.assign(static_cast<std::size_t>(PartSize(wb.NumOfVectors, count)), 0);
   RefillBatch(wb);
 }
 
@@ -217,8 +218,9 @@ void NGTrain(Workbench& wb, std::uint8_t method) {
   const int pointSize = std::max(1, FieldInt(f.PSEdit));
   ReadAllFirst(NGFieldReads(f, method, wb.NumOfEpochs));
   RequireNGNetwork(wb);
-  // The normalised, power and limit rules compare with ComputeError, which checks the network its own way.
-  if (method >= 2 && method <= 4) RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
+  // The normalised, power and limit rules compare with ComputeError, which checks the network its own way;
+  // so does the scan along each weight's direction ("Vdw") after its probes.
+  if ((method >= 2 && method <= 4) || f.VdwBox.Checked()) RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   const LiveRunStatus live(wb);
   if (!wb.InCrossvalidation) OpenRunFile(wb.OptHFile, wb.ResultsPrefix + "_optH.txt");
   wb.StepFactorSum = 0.0;
@@ -313,8 +315,10 @@ void NGTrainGlobalToLocal(Workbench& wb, std::uint8_t method) {
   HourglassGuard hourglass(wb.Plat);
   if (ReadParameters(wb)) return;
   ReadAllFirst(NGFieldReads(wb.Form1, method, wb.NumOfEpochs, true));
-  // The parameters just read may describe another network than the one in place.
+  // The parameters just read may describe another network than the one in place; the rule's reference
+  // error is ComputeError's.
   RequireNGNetwork(wb);
+  RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   const LiveRunStatus live(wb);
   wb.MethodTag = "NG";
   InitNG(wb, method);

@@ -41,8 +41,8 @@ void InitNG(Workbench& wb, std::uint8_t method);
 // What InitNG does after starting the evaluation count and before the normalised rule's side errors, with
 // `startError` giving the start network's error (the SMLP evaluation for XNG).
 void PrepareNGRun(Workbench& wb, double (*startError)(Workbench&));
-// Re-seeds the generator from the clock and draws NumOfVectors div NumOfParts vectors (with replacement)
-// into BatchIndex.
+// Re-seeds the generator from the clock and draws NumOfVectors div NumOfParts vectors, at least one
+// (PartSize), with replacement into BatchIndex.
 void RandomBatch(Workbench& wb);
 // With "plot E(H)" a white frame round the E(h) chart; ChartDrawn := true in any case.
 void DrawChartFrame(Workbench& wb);
