@@ -293,6 +293,12 @@ void MLPBeamSearchTrain(Workbench& wb, std::uint8_t) {
     wb.Plat.ShowMessage("Skip connections not implemented in Beam Search");
     return;
   }
+  // The search walks the weights of standard networks; the SMLP structure would build step networks it
+  // cannot evaluate (the SMLP has a beam search of its own).
+  if (f.strbox.Checked()) {
+    wb.Plat.ShowMessage("SMLP connections not implemented in Beam Search: choose the Standard connections.");
+    return;
+  }
   if (ReadParameters(wb)) return;
   RequireNetwork(wb);
   // The networks the search builds (scheme 7) are refused before the run shows or prepares anything, its
