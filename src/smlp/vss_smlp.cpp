@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/create_network.h"
 #include "platform/errors.h"
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
@@ -85,10 +86,15 @@ std::string VSSSMLPPlanRefusal(const Workbench& wb) {
   if (wb.NumOfVectors <= 0 || wb.Features.empty())
     return "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
   if (const std::string c = CheckClass(wb); !c.empty()) return c;
-  // The folds build their perceptrons by the parameters on the data set's one-hot inputs.
-  if (wb.NumOfLayers != 3 || wb.Form1.strbox.Checked()) return kNotPerceptron;
+  // The folds build their perceptrons by the parameters on the data set's one-hot inputs: three layers
+  // without crossover connections and with hidden neurons, as the conversion checks of each fold's
+  // trained perceptron.
+  if (wb.NumOfLayers != 3 || wb.Form1.strbox.Checked() || wb.Form1.SkipCheck.Checked()) return kNotPerceptron;
   for (const TFeature& f : wb.Features)
     if (f.Kind == 'c') return kNotPerceptron;
+  const NetworkLayout planned = PlannedNetworkLayout(wb, wb.Features, wb.NumOfClasses);
+  if (planned.Layers.size() != 3 || planned.Layers[0] != OneHotWidth(wb) || planned.Layers[1] < 1)
+    return kNotPerceptron;
   return "";
 }
 
@@ -101,8 +107,10 @@ std::string VSSSMLPRefusal(const Workbench& wb) {
   for (const TFeature& f : wb.Features)
     if (f.Kind == 'c') return notPerceptron;
   const int l0 = OneHotWidth(wb);
+  // The output neurons take the hidden layer only: the weights of crossover connections have no place in
+  // the step network.
   if (wb.Layers[0] != l0 || wb.Net[0].size() != static_cast<std::size_t>(l0) || wb.Layers[1] < 1 ||
-      wb.Net[1].size() != static_cast<std::size_t>(wb.Layers[1]))
+      wb.Net[1].size() != static_cast<std::size_t>(wb.Layers[1]) || wb.LayerInputs[1] != wb.Layers[1])
     return notPerceptron;
   for (const TNeuron& n : wb.Net[1])
     if (n.Weights.size() < static_cast<std::size_t>(l0) + 1) return notPerceptron;

@@ -56,6 +56,38 @@ click Button14
 expect message "\"VSS+SMLP\" turns the perceptron into the network of one class: choose a class (not \"all\") in \"Class\"."
 expect no-file results/monk1_86410_tst0.dat
 
+# Three layers on monk1, but no hidden neurons or crossover connections: refused before the first fold,
+# with the data set in place and the network as they were.
+select CurrentClassBox 1
+set HiddenEditT2 0
+remember
+answer open DATA/monk1.dat
+click Button14
+expect message-containing "converts a three-layer perceptron"
+expect unchanged
+expect no-file results/monk1_86410_tst0.dat
+set HiddenEditT2 3
+check SkipCheck
+remember
+answer open DATA/monk1.dat
+click Button14
+expect message-containing "converts a three-layer perceptron"
+expect unchanged
+expect no-file results/monk1_86410_tst0.dat
+# "VSS+SMLP" of a trained crossover perceptron: its direct weights to the outputs have no place in the
+# step network, so it is refused with nothing changed.
+answer open DATA/monk1.dat
+click Simple1
+click RandomLinearInput1
+expect no-message
+click Discrete1change
+expect no-message
+remember
+click Button13
+expect message-containing "converts a three-layer perceptron"
+expect unchanged
+check FullConn
+
 # Three layers on monk1 with a class: the folds are trained and converted.
 select CurrentClassBox 1
 answer open DATA/monk1.dat
