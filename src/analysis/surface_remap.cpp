@@ -154,11 +154,11 @@ void PrepareSurfaceModification(Workbench& wb) {
   o.Error = PlaneError::Compute;
   o.Eval = HeldEvalOptions(wb);
   o.Threads = wb.SamplerThreads;
-  wb.PreparedGrid.assign(static_cast<std::size_t>(kPrepared) * kPrepared, 0.0f);
+  // The grid is made aside: a command ended on its way leaves the grid of the last preparation whole.
+  std::vector<float> grid(static_cast<std::size_t>(kPrepared) * kPrepared, 0.0f);
   int shown = 0;
   SamplePlane(wb, lines, o, [&](std::size_t row, const std::vector<double>& values) {
-    for (std::size_t j = 0; j < values.size(); ++j)
-      wb.PreparedGrid[row * kPrepared + j] = static_cast<float>(f * values[j]);
+    for (std::size_t j = 0; j < values.size(); ++j) grid[row * kPrepared + j] = static_cast<float>(f * values[j]);
     const int p = RoundInt(static_cast<double>(row) * 100 / 426);
     if (p > shown) {
       shown = p;
@@ -170,6 +170,7 @@ void PrepareSurfaceModification(Workbench& wb) {
   std::vector<double> last = lines.back().Base;
   for (std::size_t k = 0; k < n; ++k) last[k] += (kPreparedHalf * wb.PixelStep) * d1[k];
   SetFlatWeights(wb, last);
+  wb.PreparedGrid = std::move(grid);
   wb.GridPrepared = true;
   wb.PreparedGridMadeFor = CurrentNetworkShape(wb);
   wb.Plat.HideWindow("Form4");

@@ -144,6 +144,12 @@ struct AnalysisKeep {
   int C1Index = 0, C2Index = 1;
   double C2Scale = 1.0;
   int SurfaceKind = 0;
+  // The plane of the last surface: its centre and steps, and whether the fine grid of "Prepare
+  // Modifications" spans it (the grid itself is replaced only by a command that made a whole new one).
+  std::vector<double> CentreWeights;
+  double PixelStep = 0.0, LineStep = 0.0;
+  bool GridPrepared = false;
+  NetworkStamp PreparedGridMadeFor;
   std::array<double, 6> ExtrapolationTargets{};
   int SamplerThreads = 0;
   WeightPlace FirstWeight, SecondWeight;
@@ -165,6 +171,11 @@ struct AnalysisKeep {
     t.C2Index = f.C2Index;
     t.C2Scale = f.C2Scale;
     t.SurfaceKind = f.SurfaceKind;
+    t.CentreWeights = f.CentreWeights;
+    t.PixelStep = f.PixelStep;
+    t.LineStep = f.LineStep;
+    t.GridPrepared = f.GridPrepared;
+    t.PreparedGridMadeFor = f.PreparedGridMadeFor;
     t.ExtrapolationTargets = f.ExtrapolationTargets;
     t.SamplerThreads = f.SamplerThreads;
     t.FirstWeight = f.FirstWeight;
