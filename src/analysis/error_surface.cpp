@@ -741,12 +741,6 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   // The surface evaluates the network in place over the data set: one that does not fit is refused before
   // the weight matrix and the components are made anew.
   RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));
-  // The quality box is asked before the weight matrix of the last build is replaced.
-  if (mode < 30 && GridStepOf(f.ESQBox) == 0) {
-    wb.Plat.ShowMessage("Choose the quality of the surface: one of the items of its box.");
-    return false;
-  }
-  if (mode == 1 && !BuildWMForMatlab(wb)) return false;
   PlotParameters p{wb.PlotLines, wb.ThreeDscale, wb.ESGridStep, wb.C1Index, wb.C2Index};
   if (mode < 30) {
     if (!ReadLinesAndRange(wb, f.LGEdit, f.ThreeDEdit, p)) return false;
@@ -756,7 +750,13 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
     CapLines(p);
     p.C1 = f.c1box.ItemIndex();
     p.C2 = f.c2box.ItemIndex();
+    // A surface of lines with "vector analysis" appends to ErSurf.dat, which must be there before the weight
+    // matrix and the components are made anew.
+    if (p.Lines > 0 && f.ANVBox.Checked())
+      if (const std::string path = wb.Path("DATA/ErSurf.dat"); !FileExists(path)) throw FileError("File not found: " + path);
   }
+  // The surface's own fields are asked before the weight matrix of the last build is replaced.
+  if (mode == 1 && !BuildWMForMatlab(wb)) return false;
   const int e0 = FieldInt(f.ESFixedEdit);
   if (e0 > wb.NumOfEpochs) {
     wb.Plat.ShowMessage("ES fixed at epoch " + IntToStr(e0) + " is beyond the last epoch " + IntToStr(wb.NumOfEpochs));
