@@ -309,6 +309,9 @@ class BatchRunner {
     m.Train(wb_, m.Mode);
     wb_.ElapsedTime = MonotonicMs() - start;
     WriteResultFile(wb_, m.ReportMode);
+    // A finished task is work the batch keeps, also one whose training marks no run of its own (the step
+    // networks): a later task's refusal does not take it back.
+    wb_.BeginWork();
   }
 
   Workbench& wb_;

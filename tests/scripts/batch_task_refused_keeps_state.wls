@@ -55,3 +55,12 @@ expect message-containing "/DATA/NOT_THERE.DAT"
 expect file results/xor_10_rs-trn.txt
 expect text SlopeEdit "1"
 expect text Label18 "xor.dat"
+
+# The same after a step-network task, whose run does not go through the progress record: the first task's
+# data set and network stay, the second's slope is not applied.
+copy ../data/batch_smlp_then_missing.txt tasks.txt
+answer open tasks.txt
+click BatchMode1
+expect message-containing "/DATA/NOT_THERE.DAT"
+expect text SlopeEdit "1"
+expect text Label18 "monk1.dat"
