@@ -9,6 +9,8 @@
 #include "analysis/signal_plots.h"
 #include "analysis/weight_matrix.h"
 #include "model/data_file.h"
+#include "model/eval_options.h"
+#include "model/layer_transfer.h"
 #include "model/read_parameters.h"
 #include "model/weights_file.h"
 #include "platform/errors.h"
@@ -442,6 +444,9 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
   const std::vector<WMRow> to =
       e < std::numeric_limits<int>::max() ? ReadWMRows(path, weights, e + 1) : std::vector<WMRow>();
   if (to.empty()) NoRowOfEpoch(path, static_cast<std::int64_t>(e) + 1);
+  // The start error of the NG preparation evaluates the network over the training set: one it cannot
+  // evaluate is refused before the section window is shown.
+  RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));
   InitNG(wb, 1);
   // The direction tables of this network, whatever "V contra dW" says.
   const WeightShape shape = NGShape(wb);

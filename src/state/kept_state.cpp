@@ -1,5 +1,6 @@
 #include "state/kept_state.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -144,8 +145,9 @@ struct AnalysisKeep {
   int C1Index = 0, C2Index = 1;
   double C2Scale = 1.0;
   int SurfaceKind = 0;
-  // The plane of the last surface: its centre and steps, and whether the fine grid of "Prepare
-  // Modifications" spans it (the grid itself is replaced only by a command that made a whole new one).
+  // The plane of the last surface: its steps, and whether the fine grid of "Prepare Modifications" spans
+  // it (the grid itself is replaced only by a command that made a whole new one). Its centre goes with
+  // the components in use (KeptState::Restore).
   std::vector<double> CentreWeights;
   double PixelStep = 0.0, LineStep = 0.0;
   bool GridPrepared = false;
@@ -171,7 +173,6 @@ struct AnalysisKeep {
     t.C2Index = f.C2Index;
     t.C2Scale = f.C2Scale;
     t.SurfaceKind = f.SurfaceKind;
-    t.CentreWeights = f.CentreWeights;
     t.PixelStep = f.PixelStep;
     t.LineStep = f.LineStep;
     t.GridPrepared = f.GridPrepared;
@@ -255,6 +256,7 @@ KeptState::KeptState(Workbench& wb) : parts_(std::make_unique<Parts>()) {
   p.NeuronSelect = wb.NeuronSelect;
   ExperimentKeep::Copy(wb, p.Experiments);
   AnalysisKeep::Copy(wb, p.Small);
+  p.Small.CentreWeights = wb.CentreWeights;
   p.GraphData = wb.GraphDataWindows;
   p.Viewer = wb.Przegladaj;
   for (Form* w : KeptWindows(wb)) {
@@ -293,6 +295,12 @@ void KeptState::Restore(Workbench& wb) const {
   wb.NeuronSelect = p.NeuronSelect;
   ExperimentKeep::Copy(p.Experiments, wb);
   AnalysisKeep::Copy(p.Small, wb);
+  // The centre of the surface is a point of the components' weight space: it is put back while it fits the
+  // components in use; components the command made anew (not kept, they carry their record) keep the centre
+  // laid out with them.
+  if (p.Small.CentreWeights.empty() ||
+      p.Small.CentreWeights.size() == static_cast<std::size_t>(std::max(wb.ComponentsMadeFor.Weights, 0)))
+    wb.CentreWeights = p.Small.CentreWeights;
 
   struct Quiet {
     Workbench& wb;

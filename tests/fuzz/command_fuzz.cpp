@@ -274,7 +274,10 @@ std::string BrokenInvariant(const Workbench& wb) {
       if (mlp && fanIn != below && !(l == 2 && fanIn == below + wb.Layers[0]))
         return "layer " + std::to_string(l) + " has a fan-in of " + std::to_string(fanIn) + " over a layer of " +
                std::to_string(below);
-      const std::size_t most = static_cast<std::size_t>(std::max(fanIn, below)) + 1;
+      // The five-layer N-of-M network's hidden units read their AND and N-of-M units, which lie outside
+      // Net: two weights and a threshold whatever the layer below holds.
+      const std::size_t most =
+          wb.NetType == 5 && l == 2 ? 3 : static_cast<std::size_t>(std::max(fanIn, below)) + 1;
       for (std::size_t n = 0; n < wb.Net[l].size(); ++n) {
         const TNeuron& nr = wb.Net[l][n];
         if (nr.Weights.empty() || nr.Weights.size() > most || (mlp && nr.Weights.size() != static_cast<std::size_t>(fanIn) + 1))
