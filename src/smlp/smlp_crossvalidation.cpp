@@ -9,6 +9,7 @@
 #include "smlp/single_class.h"
 #include "smlp/single_class_reports.h"
 #include "smlp/smlp_driver.h"
+#include "smlp/smlp_network.h"
 #include "smlp/vss_smlp.h"
 #include "state/workbench.h"
 
@@ -59,6 +60,17 @@ bool IsStepCVMethod(std::uint8_t method) { return method == 1 || method == 4; }
 
 void SMLPCVRunStart(Workbench& wb, std::uint8_t method) {
   if (method == 1) ReadHiddenPerClass(wb);
+  // With the "SMLP" connections every fold first builds the SMLP of the parameters, which needs as many
+  // hidden neurons for every class; the single-class training by the genetic algorithm sets class 0's to 2
+  // in the first fold, so that a later fold would meet counts the first did not.
+  if (method == 1 && wb.Form1.strbox.Checked()) {
+    if (const std::string refusal = HiddenCountsRefusal(wb, "SMLP"); !refusal.empty()) throw WlError(refusal);
+    if (ClassChosen(wb) && wb.Form1.GASMLPButton.Checked() && !wb.HidPerOut.empty() && wb.HidPerOut[0] != 2)
+      throw WlError("The single-class training by the genetic algorithm sets \"Hidden class 0\" to 2, and with the "
+                    "SMLP connections every fold first builds an SMLP network, which needs the same number of "
+                    "hidden neurons for every class. Set the hidden neurons of every class to 2, or choose the "
+                    "Standard connections.");
+  }
   // A fold's perceptron that cannot be converted is refused before any fold replaces the network; so is
   // a field the conversion converts, and a feature file it cannot read.
   if (method == 4) {
