@@ -277,7 +277,7 @@ std::string BrokenInvariant(const Workbench& wb) {
       // The five-layer N-of-M network's hidden units read their AND and N-of-M units, which lie outside
       // Net: two weights and a threshold whatever the layer below holds.
       const std::size_t most =
-          wb.NetType == 5 && l == 2 ? 3 : static_cast<std::size_t>(std::max(fanIn, below)) + 1;
+          !mlp && wb.NetType == 5 && l == 2 ? 3 : static_cast<std::size_t>(std::max(fanIn, below)) + 1;
       for (std::size_t n = 0; n < wb.Net[l].size(); ++n) {
         const TNeuron& nr = wb.Net[l][n];
         if (nr.Weights.empty() || nr.Weights.size() > most || (mlp && nr.Weights.size() != static_cast<std::size_t>(fanIn) + 1))
