@@ -1,7 +1,7 @@
 # "WMD" prepares a numerical-gradient scan whose start error evaluates the network over the training set:
 # a network the chosen connections cannot evaluate ("SMLP" with five hidden units for class 0 over a
-# perceptron of two) is refused before the
-# section window ("plot E(H)") is shown, and nothing it keeps has changed.
+# perceptron of two hidden units) is refused before the section window ("plot E(H)") is shown, and
+# nothing it keeps has changed.
 clock 00:00:10.000 2
 start
 seed 12345
