@@ -836,10 +836,10 @@ bool TrainBP(Workbench& wb) {
   if (f.FApproxBox.Checked()) throw WlError(kFunctionApproxRefusal);
   RequireBPNetwork(wb);
   // The hidden layers' schedule is read at every pass: all of its fields the epochs will read convert
-  // before the run changes anything.
+  // before the run changes anything. The passes are epochs 1 to NumOfEpochs + 1.
   ReadAllFirst(SegmentScheduleReads({&f.EEdit1, &f.EEdit2, &f.EEdit3},
                                     {&f.MEdit1, &f.MEdit2, &f.MEdit3, &f.MEdit4}, ReadAs::Int,
-                                    wb.NumOfEpochs));
+                                    wb.NumOfEpochs + 1));
 
   HourglassGuard hourglass(wb.Plat);
   wb.MethodTag = "BP";
