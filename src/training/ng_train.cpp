@@ -194,7 +194,16 @@ FieldReads NGFieldReads(const TForm1& f, std::uint8_t method, int epochs, bool r
   FieldReads reads;
   if (f.h01.Checked()) AddReads(reads, {{f.M2Edit, ReadAs::Float}, {f.EachEHBox, ReadAs::Int}});
   if (relative || method == 1 || method == 10) {
-    if (f.VdwBox.Checked()) AddReads(reads, {{f.VdwEdit1, ReadAs::Int}, {f.VdwEdit2, ReadAs::Int}});
+    // The scan's epochs, and the scales of its "V contra dW" picture when a scan epoch lies in the run.
+    if (f.VdwBox.Checked()) {
+      AddReads(reads, {{f.VdwEdit1, ReadAs::Int}, {f.VdwEdit2, ReadAs::Int}});
+      auto inRun = [epochs](const Edit& e) {
+        std::int32_t v = 0;
+        return TryStrToInt(Trim(e.Text()), v) && v >= 1 && v <= epochs;
+      };
+      if (inRun(f.VdwEdit1) || inRun(f.VdwEdit2))
+        AddReads(reads, {{f.coef_V2Edit, ReadAs::Float}, {f.coef_d2Edit, ReadAs::Float}});
+    }
     if (f.HSegButton.Checked())
       AddReads(reads, SegmentScheduleReads({&f.EEdit1, &f.EEdit2, &f.EEdit3},
                                            {&f.MEdit1, &f.MEdit2, &f.MEdit3, &f.MEdit4},
