@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/error_functions.h"
+#include "model/eval_options.h"
 #include "model/layer_transfer.h"
 #include "model/read_parameters.h"
 #include "model/signal_table.h"
@@ -91,6 +92,9 @@ void InPlaceVSSTrain(Workbench& wb) {
   HourglassGuard hourglass(wb.Plat);
   SearchRunningGuard running(wb);
   FieldFloat(form.c3Edit);
+  // The search's error is ComputeError's for standard transfer functions: its check of the network comes
+  // before the run starts.
+  if (!wb.NonStandardTF) RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   OneChangeFrame frame(wb);
   frame.Prepare(2, "S1-DH2 (VSS)");
 
@@ -183,6 +187,14 @@ void InPlaceWeightSectionTrain(Workbench& wb) {
   HourglassGuard hourglass(wb.Plat);
   SearchRunningGuard running(wb);
   RequirePartsFit(wb);
+  // The epochs' full errors: the signal table's pass, or ComputeError at an epoch's end; their checks of
+  // the network come before the run starts.
+  if (!wb.NonStandardTF) {
+    if (wb.InPlaceUseSignalTable)
+      RequireFullPassEvaluable(wb, HeldEvalOptions(wb));
+    else
+      RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
+  }
   OneChangeFrame frame(wb);
   frame.Prepare(2, "S1-WS");
   frame.ShowLabel("Discrete - 1 change ST");
