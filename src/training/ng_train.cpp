@@ -228,8 +228,10 @@ void NGTrain(Workbench& wb, std::uint8_t method) {
   ReadAllFirst(NGFieldReads(f, method, wb.NumOfEpochs));
   RequireNGNetwork(wb);
   // The normalised, power and limit rules compare with ComputeError, which checks the network its own way;
-  // so does the scan along each weight's direction ("Vdw") after its probes.
-  if ((method >= 2 && method <= 4) || f.VdwBox.Checked()) RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
+  // so do the scan along each weight's direction ("Vdw") after its probes and the step by the edit's length.
+  const bool stepByEdit = method != 10 && !f.h01.Checked() && f.DH1Button.Checked();
+  if ((method >= 2 && method <= 4) || f.VdwBox.Checked() || stepByEdit)
+    RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   const LiveRunStatus live(wb);
   if (!wb.InCrossvalidation) OpenRunFile(wb.OptHFile, wb.ResultsPrefix + "_optH.txt");
   wb.StepFactorSum = 0.0;

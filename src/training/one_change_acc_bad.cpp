@@ -28,6 +28,8 @@ void Train1ChangeAccBad(Workbench& wb, std::uint8_t mode) {
   HourglassGuard hourglass(wb.Plat);
   TForm1& form = wb.Form1;
   RequireRecordableNetwork(wb);  // before the start weights are written
+  // The search's error is ComputeError's: its check of the network comes before the run starts.
+  RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   SaveWeights(wb, 0);
   PrepareTrainingRun(wb);
   const std::string caption = mode == 1 ? "R. - 1 change + AccBad" : "D. - 1 change + AccBad";
