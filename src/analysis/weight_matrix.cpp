@@ -20,6 +20,18 @@ namespace wl {
 
 namespace {
 
+// At a run's end the export follows work that took place: its messages are notes saying that the weight
+// matrix was not exported, not refusals of the run (BuildWMForMatlabAtRunEnd).
+bool exportAtRunEnd = false;
+const char* const kNotExported = "The weight matrix was not exported: ";
+
+void Say(Workbench& wb, const std::string& text) {
+  if (exportAtRunEnd)
+    wb.Plat.ShowNote(kNotExported + text);
+  else
+    wb.Plat.ShowMessage(text);
+}
+
 const char* const kMatlabFile = "PCA/WM_matlab.txt";
 const char* const kLinesMessage = "Error: Number Of Lines in WM_matlab.txt <> max_epoch+1";
 const char* const kColumnsMessage = "Error: Number of Columns in WM_matlab.txt <> NumOfWeights";
@@ -90,7 +102,7 @@ bool SelectAnyEpochs(Workbench& wb, std::vector<bool>& selected) {
   if (const auto bad = AnyWMListFault(list, last)) {
     if (bad->Conversion) FieldTextToInt(bad->Unconverted, wb.Form1.anyWMEdit.Caption());  // the conversion message
     Trace(wb, bad->Step);
-    wb.Plat.ShowMessage("incorrect any WM: " + bad->Token);
+    Say(wb, "incorrect any WM: " + bad->Token);
     return false;
   }
   for (const std::string& token : Tokens(list)) {
@@ -108,7 +120,7 @@ bool SelectAnyEpochs(Workbench& wb, std::vector<bool>& selected) {
 
 void MissingMatlabFile(Workbench& wb, const char* step) {
   Trace(wb, step);
-  wb.Plat.ShowMessage("File " + wb.Path(kMatlabFile) + " not found!");
+  Say(wb, "File " + wb.Path(kMatlabFile) + " not found!");
 }
 
 }  // namespace
@@ -173,7 +185,7 @@ bool BuildWMForMatlab(Workbench& wb) {
     const int capacity = HistoryCapacity(wb);
     const std::int64_t lines = CountFileLines(matlabPath, capacity);
     if (lines < 1 || lines > capacity) {
-      wb.Plat.ShowMessage(LinesMessage(matlabPath, lines, capacity, true));
+      Say(wb, LinesMessage(matlabPath, lines, capacity, true));
       return false;
     }
     wb.NumOfEpochs = static_cast<int>(lines - 1);
@@ -219,7 +231,7 @@ bool BuildWMForMatlab(Workbench& wb) {
     while (in.LineNo() <= wanted && in.Next(line)) {
       if (TokenCount(line) != N) {
         Trace(wb, "57");
-        wb.Plat.ShowMessage(kColumnsMessage);
+        Say(wb, kColumnsMessage);
         return false;
       }
     }
@@ -227,7 +239,7 @@ bool BuildWMForMatlab(Workbench& wb) {
     Trace(wb, "58");
     if (in.LineNo() != wanted) {
       Trace(wb, "59");
-      wb.Plat.ShowMessage(LinesMessage(matlabPath, in.LineNo(), wanted, false));
+      Say(wb, LinesMessage(matlabPath, in.LineNo(), wanted, false));
       return false;
     }
   }
@@ -261,7 +273,7 @@ bool BuildWMForMatlab(Workbench& wb) {
         const std::string token = static_cast<std::size_t>(t) < tokens.size() ? tokens[static_cast<std::size_t>(t)] : "";
         if (!TryStrToFloat(token, value)) {
           Trace(wb, "62");
-          wb.Plat.ShowMessage(ValueMessage(e, token));
+          Say(wb, ValueMessage(e, token));
           return false;
         }
         const auto w = static_cast<std::size_t>(toSystem[static_cast<std::size_t>(t)]);
@@ -320,11 +332,12 @@ bool BuildWMForMatlab(Workbench& wb) {
 }
 
 void BuildWMForMatlabAtRunEnd(Workbench& wb) {
+  FlagGuard<bool> atRunEnd(exportAtRunEnd, true);
   try {
     BuildWMForMatlab(wb);
   } catch (const WlError& e) {
     // The run itself is done; the export's fault is only reported.
-    wb.Plat.ShowNote(e.what());
+    wb.Plat.ShowNote(kNotExported + std::string(e.what()));
   }
 }
 

@@ -52,7 +52,7 @@ void ExportWeightMatrixAtRunEnd(Workbench& wb, bool always) {
   // Every trainer alike: a range that does not fit the run is said plainly, and nothing is exported.
   std::string why;
   if (!WeightMatrixRangeFits(wb, why)) {
-    wb.Plat.ShowMessage(why);
+    wb.Plat.ShowNote(why);  // the run took place: a note, no refusal
     return;
   }
   CallWeightMatrixExport(wb);

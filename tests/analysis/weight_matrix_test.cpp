@@ -225,11 +225,21 @@ TEST_F(WeightMatrixTest, EndOfRunExportsOnlyForMatlab) {
   ExportWeightMatrixAtRunEnd(*wb);
   EXPECT_EQ(wb->WMRows, 13);
   EXPECT_TRUE(fs::exists(dir / "PCA" / "WM_weightlab.txt"));
-  // A fault of the export is shown; the run's end goes on.
+  // A fault of the export is shown as a note (the run took place, no refusal); the run's end goes on. So
+  // is a message the export shows itself (the Matlab file missing).
   wb->Form1.anyWMEdit.SetText("2.5");
+  const std::uint64_t refusals = plat.RefusalsShown();
   ExportWeightMatrixAtRunEnd(*wb);
   ASSERT_EQ(plat.Messages.size(), 1u);
-  EXPECT_EQ(plat.Messages[0].Text, "'2.5' is not a valid integer value in \"any WM\"");
+  EXPECT_EQ(plat.Messages[0].Text, "The weight matrix was not exported: '2.5' is not a valid integer value in \"any WM\"");
+  wb->Form1.anyWMEdit.SetText("");
+  wb->Form1.TrainingInMatlab.SetChecked(true);
+  fs::remove(dir / "PCA" / "WM_matlab.txt");
+  ExportWeightMatrixAtRunEnd(*wb);
+  ASSERT_EQ(plat.Messages.size(), 2u);
+  EXPECT_EQ(plat.Messages[1].Text,
+            "The weight matrix was not exported: File " + (dir / "PCA" / "WM_matlab.txt").string() + " not found!");
+  EXPECT_EQ(plat.RefusalsShown(), refusals);
 }
 
 }  // namespace
