@@ -279,7 +279,10 @@ void InitPlot(Workbench& wb, int E, bool redraw, bool show) {
   // The error scale.
   const TEpochStat start = EpochRecord(wb, 0);
   double denominator = start.Error;
-  if (f.GTPBox.Checked()) denominator = static_cast<double>(wb.Layers.empty() ? 0 : wb.Layers.back()) * wb.NumOfVectors;
+  // "Plot E/maxE", and a run whose network starts without error (no start error to scale by: the run
+  // goes on, its curve on the scale of the largest error).
+  if (f.GTPBox.Checked() || denominator == 0.0)
+    denominator = static_cast<double>(wb.Layers.empty() ? 0 : wb.Layers.back()) * wb.NumOfVectors;
   if (denominator == 0.0 || !std::isfinite(denominator)) throw FloatError("Floating point division by zero");
   P.YS = 1.0 / denominator;
 

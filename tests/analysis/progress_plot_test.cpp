@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -134,12 +135,17 @@ TEST_F(ProgressPlotTest, InitDrawsTheAxesAndStartsTheCurvesAtEpochZero) {
     for (int x = 280; x < 300; ++x) label = label || (Pixel(x, y) != clWhite);
   EXPECT_TRUE(label);
 
-  // "Plot E/startE" scales by the start error; a start error of 0 cannot be a scale.
+  // "Plot E/startE" scales by the start error; a network that starts without error is drawn on the scale
+  // of the largest error (the run goes on); a start error that is no number cannot be a scale.
   wb.Form1.GTPBox2.SetChecked(true);
   InitTrainingProgressPlot(wb, 3, false);
   EXPECT_DOUBLE_EQ(wb.GTP.Plot.YS, 0.5);
   EXPECT_EQ(wb.GTP.Plot.LastErrorY, 390 - 370);
   wb.EpochHistory[0].Error = 0.0;
+  ASSERT_NO_THROW(InitTrainingProgressPlot(wb, 3, false));
+  EXPECT_DOUBLE_EQ(wb.GTP.Plot.YS, 1.0 / (static_cast<double>(wb.Layers.back()) * wb.NumOfVectors));
+  EXPECT_EQ(wb.GTP.Plot.LastErrorY, 390);
+  wb.EpochHistory[0].Error = std::numeric_limits<double>::infinity();
   EXPECT_THROW(InitTrainingProgressPlot(wb, 3, false), FloatError);
 }
 
