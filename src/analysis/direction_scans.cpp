@@ -242,12 +242,13 @@ bool VdwScales(Workbench& wb, const Geometry& g, std::span<const double> V, std:
     maxV = std::max(maxV, std::fabs(V[i]));
     maxD = std::max(maxD, std::fabs(D[i]));
   }
+  // A picture that cannot be scaled is left out; the scan or run that draws it goes on (a note).
   if (maxV == 0.0) {
-    wb.Plat.ShowMessage("Error: max_V=0");
+    wb.Plat.ShowNote("Error: max_V=0");
     return false;
   }
   if (maxD == 0.0) {
-    wb.Plat.ShowMessage("Error: max_Dist_min=0");
+    wb.Plat.ShowNote("Error: max_Dist_min=0");
     return false;
   }
   const double cV = FieldFloat(wb.Form1.coef_V2Edit);

@@ -350,9 +350,11 @@ TEST_F(DirectionsTest, MarkerPlacesAndScales) {
     EXPECT_EQ(PixelOf(2, X[k] + 2, Y[k] - 2), wb->PlotColors[k]) << k;
   }
   for (std::size_t k = 0; k < 3; ++k) wb->SearchDirection[0][0][1][k] = 0;
+  const std::uint64_t refusals = plat.RefusalsShown();
   PlotVContraDW2(*wb, 1, 1);
   ASSERT_EQ(plat.Messages.size(), 1u);
   EXPECT_EQ(plat.Messages[0].Text, "Error: max_V=0");
+  EXPECT_EQ(plat.RefusalsShown(), refusals);  // a picture left out, no refusal of what draws it
 }
 
 TEST_F(DirectionsTest, RemappingKeepsAnglesAndRaisesOnlyFarLowCells) {

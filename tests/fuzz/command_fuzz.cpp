@@ -371,6 +371,8 @@ const char* const kRunNotes[] = {
     "Error: w_wX=0",         // the same, for the surface frames
     "Some missing data in config.txt. Using defaults.",  // the Matlab import goes on with the defaults
     "modW1*modW2<=0",        // a cosine left out of the comparison, which goes on
+    "Error: max_V=0",        // a "V contra dW" picture that cannot be scaled left out; the scan goes on
+    "Error: max_Dist_min=0",  // the same
 };
 // ... and notes known by their middle: a weights file that loaded, telling how.
 const char* const kRunNotesContaining[] = {
