@@ -8,6 +8,7 @@
 #include "model/data_file.h"
 #include "model/read_parameters.h"
 #include "state/workbench.h"
+#include "training/run_end.h"
 #include "platform/errors.h"
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
@@ -23,11 +24,10 @@ namespace {
 // At a run's end the export follows work that took place: its messages are notes saying that the weight
 // matrix was not exported, not refusals of the run (BuildWMForMatlabAtRunEnd).
 bool exportAtRunEnd = false;
-const char* const kNotExported = "The weight matrix was not exported: ";
 
 void Say(Workbench& wb, const std::string& text) {
   if (exportAtRunEnd)
-    wb.Plat.ShowNote(kNotExported + text);
+    wb.Plat.ShowNote(kWeightMatrixNotExported + text);
   else
     wb.Plat.ShowMessage(text);
 }
@@ -337,7 +337,7 @@ void BuildWMForMatlabAtRunEnd(Workbench& wb) {
     BuildWMForMatlab(wb);
   } catch (const WlError& e) {
     // The run itself is done; the export's fault is only reported.
-    wb.Plat.ShowNote(kNotExported + std::string(e.what()));
+    wb.Plat.ShowNote(kWeightMatrixNotExported + std::string(e.what()));
   }
 }
 

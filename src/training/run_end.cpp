@@ -26,7 +26,7 @@ bool WeightMatrixRangeFits(Workbench& wb, std::string& why) {
   if (!FieldInteger(f.fromEdit.Text(), from) || !FieldInteger(f.WMepEdit.Text(), to) ||
       !FieldInteger(f.everyWMEdit.Text(), every))
     return true;
-  const std::string lead = "The weight matrix was not exported: ";
+  const std::string lead = kWeightMatrixNotExported;
   if (n < 1) {
     why = lead + "the run trained no epoch.";
     return false;

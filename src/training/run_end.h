@@ -17,6 +17,10 @@ struct Workbench;
 // plain message says why no matrix was exported (also for a run of no epoch).
 void ExportWeightMatrixAtRunEnd(Workbench& wb, bool always = false);
 
+// The lead of every message that says a run's weight matrix was not exported (a note: the run took
+// place).
+inline constexpr const char* kWeightMatrixNotExported = "The weight matrix was not exported: ";
+
 // True when the chosen epochs of the weight matrix ("from WM" .. "to WM", "every WM") fit the run's
 // NumOfEpochs; else false with the reason in plain words. Fields that hold no integer count as fitting
 // (the export's own check names them).
