@@ -316,17 +316,18 @@ struct SettingsReading {
   }
 };
 
-// An item key acts only on a line whose value is an integer, so that the short key of the same box's
-// text ("step=" against "StepEdit=") never feeds it a word. An index outside the list is not used: the
-// box keeps its item (a box with no item would refuse every run), and the entry is told at start.
+// An entry that is not an item of the list is not used, whatever it holds (a word, a fraction, an index
+// outside the list or beyond any integer): the box keeps its item (a box with no item would refuse every
+// run), and the entry is told at start. The line of the box's text key ("step=" against "StepEdit=")
+// never reaches here (LineOfTheOtherKey).
 void ApplyItem(SettingsReading& r, const SettingsKey& key, ComboBox& box, std::string_view line, bool textKept) {
   const std::string value = ValueAfterEquals(line);
-  std::int32_t index = 0;
-  if (!TryStrToInt(Trim(value), index)) return;
+  std::int32_t index = -2;
+  const bool integer = TryStrToInt(Trim(value), index);
   // -1 is what the writer gives a text that is none of the items; the box's text line has set it.
-  if (index == -1 && textKept) return;
+  if (integer && index == -1 && textKept) return;
   const int items = static_cast<int>(box.Items().size());
-  if (index >= 0 && index < items) return box.SetItemIndex(index, ChangeSource::Program);
+  if (integer && index >= 0 && index < items) return box.SetItemIndex(index, ChangeSource::Program);
   if (!r.RefusedOnLine.insert(&box).second) return;
   r.Skip(std::string(key.Word) + QuotedText(value) + " was not used (the list \"" + box.Caption() +
          "\" has the items 0 to " + IntToStr(items - 1) + "); the field keeps " + QuotedText(box.Text()));

@@ -21,7 +21,7 @@ namespace wl {
 
 enum class SettingsKind {
   Value,      // Target's text (an edit, or a combo box by its text)
-  Item,       // Target's item index; acts only on a line whose value is an integer
+  Item,       // Target's item index; another value is told and not used (-1 of a box with a text key aside)
   Pair,       // Word when Target is checked, Word2 when clear
   RadioPair,  // Word when Target is checked, else Word2, which selects the radio button Other
   Flag,       // Word written when Target is checked; reading it checks Target

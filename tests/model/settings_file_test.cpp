@@ -234,7 +234,6 @@ TEST_F(SettingsFileTest, WhichKeysALineSets) {
       // -1 is what the writer gives a text that is none of the items: the text stays as its own line set it.
       {"StepEdit=-1", "StepEdit", "slow#2"},
       {"step=very slow\nStepEdit=-1", "StepEdit", "very slow#-1"},
-      {"ESquality=x", "ESQBox", "poor#2"},  // an item key acts only on an integer
       {"HidBias=2.5", "HidBEdit", "2.5#2"},
       // The hidden layers' lines do not reach the output layer's fields.
       {"SlopeHidL2Edit=5", "SlopeEdit", "1"},
@@ -375,6 +374,15 @@ TEST_F(SettingsFileTest, ListEntriesOutsideTheirListsAreNotTaken) {
       {"c1Box=99", "c1box", "the list \"C1\" has the items 0 to 5"},
       {"ESquality=-5", "ESQBox", ""},
       {"PSEdit=2147483647", "PSEdit", ""},
+      // Entries that are no integer at all, or none that fits one, are told the same way.
+      {"LRDBox=x", "LRDBox", "the list \"Rate decay\" has the items 0 to 5"},
+      {"OutTF.ItemIndex=2147483648", "OutTF", "the list \"Output TF\" has the items 0 to 6"},
+      {"HL3TF.ItemIndex=-99999999999999999999", "HL3TF", ""},
+      {"c2Box=1.5", "c2box", ""},
+      {"ESquality=x", "ESQBox", ""},
+      {"StepEdit=", "StepEdit", ""},
+      {"ESquality= 2x", "ESQBox", ""},
+      {"PSEdit=" + std::string(300, '9'), "PSEdit", ""},
   };
   std::string ini = "WeightLab   v.0.947\n";
   for (const Case& c : cases) ini += c.line + "\n";
