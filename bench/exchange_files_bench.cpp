@@ -3,12 +3,14 @@
 // 13 epochs) and the Matlab import (iris, 12 epochs in config.txt) must refuse it for its line count after
 // reading only one line more than they take, and their memory must not follow the size of the file. The
 // figures: the file's size, the peak resident size of the process before and after (ru_maxrss), the time.
+// A data-set name of 100 MB in "PCA/config.txt" is the third case: what it costs, against the line.
 // Run each case in a process of its own (--benchmark_filter) for a peak of that case alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "analysis/matlab_import.h"
@@ -22,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFileBytes = 200u * 1000 * 1000;
+constexpr std::size_t kNameBytes = 100u << 20;
 
 double PeakMB() {
   rusage u{};
@@ -102,5 +105,44 @@ void BM_HugeMatlabWeightsFileRefusedByTheImport(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_HugeMatlabWeightsFileRefusedByTheImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A "PCA/config.txt" whose data-set name is 100 MB long (one line of 100 MB and ten short tokens), with
+// a weights file of its 13 epochs: no data file has that name, the dialog that offers another is
+// cancelled, and the import stops naming the file. The name must cost a few times its size, as a line
+// of that length does in the other readers, not once for every copy the import makes of it. The figures:
+// the line, the peak resident size before and after, and the growth as a multiple of the line.
+void BM_HugeDataSetNameInMatlabConfig(benchmark::State& state) {
+  char tmpl[] = "/tmp/wl_bench_XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  fs::create_directories(dir + "/PCA");
+  fs::create_directories(dir + "/DATA");
+  {
+    std::ofstream config(dir + "/PCA/config.txt", std::ios::binary);
+    const std::string chunk(1u << 20, 'n');
+    for (std::size_t written = 0; written < kNameBytes; written += chunk.size()) config << chunk;
+    config << ".mat 2 2 0 12 trainlm 0 logsig logsig logsig\n";
+    for (int e = 0; e <= 12; ++e) config << 1.0 / (1 + e) << "\n";
+    std::ofstream wm(dir + "/PCA/WM_matlab.txt", std::ios::binary);
+    for (int e = 0; e <= 12; ++e) wm << "0.1 -0.2 0.3 -0.4 0.5 -0.6 0.7 -0.8 0.9 -1.0 1.1 -1.2\n";
+  }
+  const double lineMB = static_cast<double>(fs::file_size(dir + "/PCA/config.txt")) / (1024.0 * 1024.0);
+  state.counters["line_MB"] = lineMB;
+  wl::ScriptedPlatform plat;
+  wl::Workbench wb(plat, dir);
+  const double before = PeakMB();
+  for (auto _ : state) {
+    plat.Messages.clear();
+    plat.OpenAnswers.assign(1, std::nullopt);
+    wl::ImportWMFromMatlab(wb);
+  }
+  const double after = PeakMB();
+  state.counters["peak_MB_before"] = before;
+  state.counters["peak_MB_after"] = after;
+  state.counters["growth_per_line"] = (after - before) / lineMB;
+  if (plat.Messages.empty() || plat.Messages.back().Text.find("Error Reading Data File") == std::string::npos)
+    state.SkipWithError(plat.Messages.empty() ? "no message" : plat.Messages.back().Text.c_str());
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_HugeDataSetNameInMatlabConfig)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

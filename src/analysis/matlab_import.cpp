@@ -54,11 +54,49 @@ void ShowTransferFunction(const TTransferFunction& tf, ComboBox& kind, Edit& slo
   SetEdit(steps, IntToStr(tf.TFSteps));
 }
 
-std::string DataFileOf(const Workbench& wb, const std::string& name) {
-  const std::string upper = wb.Path("DATA/" + name + ".DAT");
-  if (FileExists(upper)) return upper;
-  const std::string lower = wb.Path("DATA/" + name + ".dat");
-  return FileExists(lower) ? lower : upper;
+// The tokens of line 1 (missing ones empty), parted by blanks as a stream reads words. The data-set name
+// is the line itself cut down to it: a name as long as the line is held once, not once more for every
+// copy a splitting would make.
+std::array<std::string, 10> FirstLineTokens(std::string line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+  std::array<std::string, 10> tok;
+  std::size_t pos = 0, nameFrom = 0, nameTo = 0;
+  for (std::size_t i = 0; i < tok.size(); ++i) {
+    while (pos < line.size() && blank(line[pos])) ++pos;
+    if (pos == line.size()) break;
+    const std::size_t from = pos;
+    while (pos < line.size() && !blank(line[pos])) ++pos;
+    if (i == 0) {
+      nameFrom = from;
+      nameTo = pos;
+    } else {
+      tok[i] = line.substr(from, pos - from);
+    }
+  }
+  line.erase(nameTo);
+  line.erase(0, nameFrom);
+  line.shrink_to_fit();  // the spare room the reading left
+  tok[0] = std::move(line);
+  return tok;
+}
+
+// "DATA/<name>.DAT" in the program directory, or ".dat" when only that one is there, and whether it is
+// there; built once and looked for only when it can be a file's path, for the name may be as long as
+// config.txt's line (a path longer than the system opens names no file).
+std::string DataFileOf(const Workbench& wb, std::string_view name, bool& exists) {
+  constexpr std::size_t kLongestPath = 4096;
+  std::string file = wb.Path("DATA");
+  file.reserve(file.size() + name.size() + 5);
+  (file += '/') += name;
+  file += ".DAT";
+  exists = false;
+  if (file.size() >= kLongestPath) return file;
+  for (const char* ending : {"DAT", "dat"}) {
+    file.replace(file.size() - 3, 3, ending);
+    if ((exists = FileExists(file))) return file;
+  }
+  file.replace(file.size() - 3, 3, "DAT");
+  return file;
 }
 
 std::string MatlabWeightsPath(const Workbench& wb) { return wb.Path("PCA/WM_matlab.txt"); }
@@ -160,8 +198,7 @@ void ImportWMFromMatlab(Workbench& wb) {
   {
     std::string first;
     config.Next(first);
-    const std::vector<std::string> words = Split(first);
-    for (std::size_t i = 0; i < tok.size() && i < words.size(); ++i) tok[i] = words[i];
+    tok = FirstLineTokens(std::move(first));
   }
   Trace(wb, 2);
   if (!CheckNumberText(wb.Plat, Trim(tok[4]), "NumEpochs in config.txt", true, 1, 999999)) {
@@ -262,19 +299,23 @@ void ImportWMFromMatlab(Workbench& wb) {
   const DataSetKept dataBefore(wb);
   auto restore = [&] { dataBefore.Restore(wb); };
   {
-    wb.DataFileName = Trim(tok[0]);
+    // A name as long as the line is held three times at most: by the name, the base name and the
+    // results prefix, and then by the last two and the data file's path.
+    wb.DataFileName = std::move(tok[0]);
     MakeResultsPrefix(wb);
-    const std::string dataFile = DataFileOf(wb, wb.DataBaseName);
+    std::string().swap(wb.DataFileName);  // replaced below, or put back
+    bool exists = false;
+    const std::string dataFile = DataFileOf(wb, wb.DataBaseName, exists);
     try {
-      if (FileExists(dataFile)) {
+      if (exists) {
         ReadDataFile(wb, dataFile);
         wb.DataFileName = dataFile;
       } else if (!OpenDataFile(wb, 0)) {
         restore();
         // The name comes from config.txt, whatever its length: quoted short, with the file it came from.
-        wb.Plat.ShowMessage("Error Reading Data File " +
-                            QuotedText(std::filesystem::path(dataFile).filename().string()) + " in " +
-                            wb.Path("DATA") + ", the data set named in " + configPath);
+        const std::string_view fileName = std::string_view(dataFile).substr(dataFile.rfind('/') + 1);
+        wb.Plat.ShowMessage("Error Reading Data File " + QuotedText(fileName) + " in " + wb.Path("DATA") +
+                            ", the data set named in " + configPath);
         return;
       }
     } catch (...) {

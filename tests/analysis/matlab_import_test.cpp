@@ -146,6 +146,17 @@ TEST_F(MatlabImportTest, StopsWithTheMessageOfTheFirstFault) {
   const Case cases[] = {
       {"two.mat 2 2 0 12 trainlm 0 logsig logsig logsig", "0,25", 3,
        "Error in config.txt line 5: 0,25 is not a valid real number"},
+      // An error that is no finite number, as in WM_matlab.txt.
+      {"two.mat 2 2 0 12 trainlm 0 logsig logsig logsig", "nan", 0,
+       "Error in config.txt line 2: nan is not a valid real number"},
+      {"two.mat 2 2 0 12 trainlm 0 logsig logsig logsig", "  NaN ", 12,
+       "Error in config.txt line 14:   NaN  is not a valid real number"},
+      {"two.mat 2 2 0 12 trainlm 0 logsig logsig logsig", "inf", 7,
+       "Error in config.txt line 9: inf is not a valid real number"},
+      {"two.mat 2 2 0 12 trainlm 0 logsig logsig logsig", "-Inf", 1,
+       "Error in config.txt line 3: -Inf is not a valid real number"},
+      {"two.mat 2 2 0 12 trainlm 0 logsig logsig logsig", "1e999", 4,
+       "Error in config.txt line 6: 1e999 is not a valid real number"},
       {"two.mat 3 2 0 12 trainlm 0 logsig logsig logsig", "", -1,
        "Different Number of Inputs in Matlab and WeightLab training set! Make sure that all features in WeightLab "
        "set are continuous. WeightLab creates one input per each discrete feature value, and one per continuous "

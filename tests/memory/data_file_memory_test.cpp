@@ -1,82 +1,21 @@
 // A data file too large for the memory: the reader's allocation fails (here: every allocation above a
 // limit the test sets, through this program's own operator new), and the refusal names the file being
-// read, keeping the data set before. The allocation functions of this test program are replaced, so it
-// is a program of its own.
+// read, keeping the data set before. The allocation functions of this test program are replaced
+// (memory/allocations.h), so it is a program of its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <fstream>
-#include <new>
 #include <string>
 
+#include "memory/allocations.h"
 #include "model/data_file.h"
 #include "platform/errors.h"
 #include "platform/scripted_platform.h"
 #include "state/workbench.h"
 #include "support/test_support.h"
 
-namespace {
-
-// 0: no limit; else an allocation of more bytes fails as an exhausted memory does.
-std::atomic<std::size_t> gLargestAllocation{0};
-
-void* Allocate(std::size_t n, std::size_t alignment = 0) {
-  const std::size_t limit = gLargestAllocation.load(std::memory_order_relaxed);
-  if (limit != 0 && n > limit) throw std::bad_alloc();
-  void* p = nullptr;
-  if (alignment > alignof(std::max_align_t)) {
-    if (posix_memalign(&p, alignment, n ? n : 1) != 0) p = nullptr;
-  } else {
-    p = std::malloc(n ? n : 1);
-  }
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-
-void* AllocateOrNull(std::size_t n, std::size_t alignment = 0) noexcept {
-  try {
-    return Allocate(n, alignment);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return AllocateOrNull(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return AllocateOrNull(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return Allocate(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return Allocate(n, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(n, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-
 namespace wl {
 namespace {
-
-// The limit for the scope of one read.
-struct AllocationLimit {
-  explicit AllocationLimit(std::size_t bytes) { gLargestAllocation = bytes; }
-  ~AllocationLimit() { gLargestAllocation = 0; }
-};
 
 // A valid two-feature set of n vectors.
 std::string DataFile(int n) {
@@ -103,7 +42,7 @@ TEST(DataFileMemory, ASetTooLargeForTheMemoryIsRefusedNamingItsFile) {
   // The set's rows take more than the memory gives: the refusal is the file's, and the set before stays.
   std::string message = "(no error)";
   {
-    const AllocationLimit limit(64 * 1024);
+    const test::AllocationLimit limit(64 * 1024);
     try {
       ReadDataFile(wb, large);
     } catch (const FileError& e) {
