@@ -157,6 +157,13 @@ TEST_F(MatlabImportTest, StopsWithTheMessageOfTheFirstFault) {
        "Error in config.txt line 3: -Inf is not a valid real number"},
       {"two.mat 2 2 0 12 trainlm 0 logsig logsig logsig", "1e999", 4,
        "Error in config.txt line 6: 1e999 is not a valid real number"},
+      // The counts of line 1 are whole numbers in their ranges: no "nan" nor "inf" either.
+      {"two.mat nan 2 0 12 trainlm 0 logsig logsig logsig", "", -1,
+       "NumIn in config.txt must be an Integer from 1 to 9999"},
+      {"two.mat 2 2 0 inf trainlm 0 logsig logsig logsig", "", -1,
+       "NumEpochs in config.txt must be an Integer from 1 to 999999"},
+      {"two.mat 2 2 0 12 trainlm NaN logsig logsig logsig", "", -1,
+       "InputsNormalization in config.txt must be an Integer from 0 to 1"},
       {"two.mat 3 2 0 12 trainlm 0 logsig logsig logsig", "", -1,
        "Different Number of Inputs in Matlab and WeightLab training set! Make sure that all features in WeightLab "
        "set are continuous. WeightLab creates one input per each discrete feature value, and one per continuous "
