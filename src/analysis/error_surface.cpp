@@ -690,8 +690,9 @@ class ResultsAside {
   }
   // Before the components are computed or read anew.
   void SetComponentsAside() {
-    components_ = Components{std::move(wb_.Eigenvalues),      wb_.NumOfComponents,          std::move(wb_.PrincipalComponents),
-                             std::move(wb_.MatlabComponents), std::move(wb_.ICAComponents), wb_.ComponentsMadeFor};
+    components_ = Components{std::move(wb_.Eigenvalues),         wb_.NumOfComponents,
+                             std::move(wb_.PrincipalComponents), std::move(wb_.MatlabComponents),
+                             std::move(wb_.ICAComponents),       wb_.ComponentsMadeFor};
     wb_.Eigenvalues.clear();
     wb_.PrincipalComponents.clear();
     wb_.MatlabComponents.clear();
