@@ -42,3 +42,16 @@ click SaveCurrentWeightstoFile1
 expect no-message
 expect file results/xor_10_FinalWeights.txt
 expect no-file results/monk1_10_FinalWeights.txt
+
+# A cancelled order dialog trains nothing either: the second task is put back without a word.
+clock 00:00:20.000 1
+answer open tasks.txt
+answer open DATA/xor_order.txt
+answer open cancel
+click BatchMode1
+expect no-message
+expect text SlopeEdit "1"
+expect text Label18 "xor.dat"
+expect file results/xor_20_rs-trn.txt
+expect no-file results/monk1_20_rs-trn.txt
+expect no-file results/monk1_20_param.txt
