@@ -2,8 +2,10 @@
 #include "model/layer_transfer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "analysis/canvas.h"
@@ -635,50 +637,112 @@ bool ProjectTrajectory(Workbench& wb) {
   return true;
 }
 
-// The components in use, kept while new ones are computed or read: a stage that fails (or throws)
-// leaves them as they were.
-class ComponentsStage {
+// The stored results a run of the pipeline makes anew: the weight matrix of a full run, and the
+// components with the trajectory's coordinates on them, and the exchange files written with them. The
+// run makes them in place of the ones in use, which wait aside (moved, not copied), and takes them over
+// only once every check of the run has passed (TakeOver); a run refused or ended by an error before
+// that puts the ones in use back whole, so that the next "Eigenvalues and % variance", "Only Plot" or
+// trajectory window still finds the results of the last run that was done.
+class ResultsAside {
  public:
-  explicit ComponentsStage(Workbench& wb)
-      : wb_(wb),
-        eigenvalues_(wb.Eigenvalues),
-        components_(wb.PrincipalComponents),
-        matlab_(wb.MatlabComponents),
-        ica_(wb.ICAComponents),
-        count_(wb.NumOfComponents),
-        madeFor_(wb.ComponentsMadeFor) {}
-  ComponentsStage(const ComponentsStage&) = delete;
-  ComponentsStage& operator=(const ComponentsStage&) = delete;
-  ~ComponentsStage() {
-    if (done_) return;
-    wb_.Eigenvalues = std::move(eigenvalues_);
-    wb_.PrincipalComponents = std::move(components_);
-    wb_.MatlabComponents = std::move(matlab_);
-    wb_.ICAComponents = std::move(ica_);
-    wb_.NumOfComponents = count_;
-    wb_.ComponentsMadeFor = std::move(madeFor_);
+  explicit ResultsAside(Workbench& wb) : wb_(wb), plot_(wb.PlotComponents), esDone_(wb.ESDone) {}
+  ResultsAside(const ResultsAside&) = delete;
+  ResultsAside& operator=(const ResultsAside&) = delete;
+  ~ResultsAside() {
+    if (takenOver_) return;
+    files_.Withdraw();
+    if (matrix_) {
+      Matrix& m = *matrix_;
+      wb_.WeightMatrix = std::move(m.WeightMatrix);
+      wb_.WMRows = m.Rows;
+      wb_.WMFrom = m.From;
+      wb_.WMTo = m.To;
+      wb_.WMEvery = m.Every;
+      wb_.WMFirstEpoch = m.First;
+      wb_.WMLastEpoch = m.Last;
+      wb_.WMLastRow = m.LastRow;
+    }
+    if (components_) {
+      Components& c = *components_;
+      wb_.Eigenvalues = std::move(c.Eigenvalues);
+      wb_.NumOfComponents = c.Count;
+      wb_.PrincipalComponents = std::move(c.Principal);
+      wb_.MatlabComponents = std::move(c.Matlab);
+      wb_.ICAComponents = std::move(c.ICA);
+      wb_.ComponentsMadeFor = std::move(c.MadeFor);
+    }
+    if (projection_) {
+      Projection& p = *projection_;
+      wb_.ComponentScores = std::move(p.Scores);
+      wb_.TrajectoryCoords = std::move(p.Coords);
+      wb_.TrajProjected = p.Projected;
+      wb_.ExtrapolationTargets = p.Targets;
+    }
+    wb_.PlotComponents = std::move(plot_);
+    wb_.ESDone = esDone_;
   }
-  void Done() {
-    StampComponents(wb_);
-    done_ = true;
+
+  // Before the weight matrix is built anew.
+  void SetMatrixAside() {
+    matrix_ = Matrix{std::move(wb_.WeightMatrix), wb_.WMRows,       wb_.WMFrom,      wb_.WMTo,
+                     wb_.WMEvery,                 wb_.WMFirstEpoch, wb_.WMLastEpoch, wb_.WMLastRow};
+    wb_.WeightMatrix.clear();
+  }
+  // Before the components are computed or read anew.
+  void SetComponentsAside() {
+    components_ = Components{std::move(wb_.Eigenvalues),         wb_.NumOfComponents,
+                             std::move(wb_.PrincipalComponents), std::move(wb_.MatlabComponents),
+                             std::move(wb_.ICAComponents),       wb_.ComponentsMadeFor};
+    wb_.Eigenvalues.clear();
+    wb_.PrincipalComponents.clear();
+    wb_.MatlabComponents.clear();
+    wb_.ICAComponents.clear();
+  }
+  // Before the trajectory is projected anew.
+  void SetProjectionAside() {
+    projection_ = Projection{std::move(wb_.ComponentScores), std::move(wb_.TrajectoryCoords), wb_.TrajProjected,
+                             wb_.ExtrapolationTargets};
+    wb_.ComponentScores.clear();
+    wb_.TrajectoryCoords.clear();
+  }
+  // Every check has passed: the run's results (and the files written with them) are those in use.
+  void TakeOver() {
+    takenOver_ = true;
+    files_.Keep();
   }
 
  private:
+  struct Matrix {
+    std::vector<std::vector<double>> WeightMatrix;
+    int Rows, From, To, Every, First, Last, LastRow;
+  };
+  struct Components {
+    std::vector<double> Eigenvalues;
+    int Count;
+    std::vector<std::vector<double>> Principal, Matlab, ICA;
+    NetworkStamp MadeFor;
+  };
+  struct Projection {
+    std::vector<std::vector<double>> Scores, Coords;
+    bool Projected;
+    std::array<double, 6> Targets;
+  };
   Workbench& wb_;
-  std::vector<double> eigenvalues_;
-  std::vector<std::vector<double>> components_, matlab_, ica_;
-  int count_;
-  NetworkStamp madeFor_;
-  bool done_ = false;
+  FileTrial files_;
+  std::optional<Matrix> matrix_;
+  std::optional<Components> components_;
+  std::optional<Projection> projection_;
+  std::vector<std::vector<double>> plot_;
+  bool esDone_;
+  bool takenOver_ = false;
 };
 
 // Steps 9 to 17 of the pipeline for a run that computes its components: the arrays sized for the
-// network, then the ICA or PCA files or the program's own PCA. False when the stage fails; the
-// components in use then stay.
-bool ComputeComponents(Workbench& wb) {
+// network, then the ICA or PCA files or the program's own PCA. False when the stage fails (the results
+// in use wait aside, ResultsAside). `eigenvalueFile` names the file the eigenvalues were read from, if any.
+bool ComputeComponents(Workbench& wb, std::string& eigenvalueFile) {
   TForm1& f = wb.Form1;
   const std::size_t n = static_cast<std::size_t>(std::max(wb.NumOfWeights, 0));
-  ComponentsStage stage(wb);
   wb.Eigenvalues.assign(n, 0.0);
   wb.NumOfComponents = wb.NumOfWeights;
   wb.PrincipalComponents.assign(n, std::vector<double>(n, 0.0));
@@ -689,6 +753,7 @@ bool ComputeComponents(Workbench& wb) {
   if (f.FastICABox.Checked()) {
     SetSubStep(wb, "12");
     if (!ReadICAFiles(wb)) return false;
+    eigenvalueFile = wb.Path("PCA/eig_w.txt");
   } else {
     SetSubStep(wb, "13");
     SetSubStep(wb, "14");
@@ -699,12 +764,13 @@ bool ComputeComponents(Workbench& wb) {
         wb.Plat.ShowMessage("Error Reading PCA File");
         return false;
       }
+      eigenvalueFile = wb.Path("PCA/eig_w.txt");
     } else {
       SetSubStep(wb, "17");
       if (!ComputeWeightPCA(wb)) return false;
     }
   }
-  stage.Done();
+  StampComponents(wb);
   return true;
 }
 
@@ -755,8 +821,13 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
     if (p.Lines > 0 && f.ANVBox.Checked())
       if (const std::string path = wb.Path("DATA/ErSurf.dat"); !FileExists(path)) throw FileError("File not found: " + path);
   }
-  // The surface's own fields are asked before the weight matrix of the last build is replaced.
-  if (mode == 1 && !BuildWMForMatlab(wb)) return false;
+  // The results this run makes anew wait aside until its last check has passed.
+  ResultsAside aside(wb);
+  // The surface's own fields are asked before the weight matrix of the last build is made anew.
+  if (mode == 1) {
+    aside.SetMatrixAside();
+    if (!BuildWMForMatlab(wb)) return false;
+  }
   const int e0 = FieldInt(f.ESFixedEdit);
   if (e0 > wb.NumOfEpochs) {
     wb.Plat.ShowMessage("ES fixed at epoch " + IntToStr(e0) + " is beyond the last epoch " + IntToStr(wb.NumOfEpochs));
@@ -771,13 +842,15 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
     wb.Plat.ShowMessage(AgainMessage(CommandOfMode(mode)));
     return false;
   }
+  std::string eigenvalueFile;
   if (mode < 20) {
+    // The trajectory is projected anew, on components made anew when the run computes them.
+    aside.SetProjectionAside();
     wb.TrajProjected = false;
     wb.ExtrapolationTargets.fill(0.0);
-    if (compute && !ComputeComponents(wb)) return false;
-    if (wb.Eigenvalues.size() >= 2 && wb.Eigenvalues[0] > 0 && wb.Eigenvalues[1] > 0) {
-      wb.ESDone = true;
-      wb.GTP.Button3.SetEnabled(true);
+    if (compute) {
+      aside.SetComponentsAside();
+      if (!ComputeComponents(wb, eigenvalueFile)) return false;
     }
   }
   CopyPlotComponents(wb);
@@ -792,7 +865,12 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   };
   if (eig(p.C2) <= 0 || p.C1 < 0 || static_cast<std::size_t>(std::max(p.C1, p.C2)) >= wb.PlotComponents.size()) {
     SetSubStep(wb, "21");
-    wb.Plat.ShowMessage("Error: Eigenvalue[" + IntToStr(p.C2) + "]=0");
+    // Eigenvalues read from a file are refused with the file and the line that gave them (an empty file
+    // gives none).
+    const std::string where = !eigenvalueFile.empty() && eig(p.C2) <= 0
+                                  ? " (" + eigenvalueFile + ", line " + IntToStr(p.C2 + 1) + ")"
+                                  : "";
+    wb.Plat.ShowMessage("Error: Eigenvalue[" + IntToStr(p.C2) + "]=0" + where);
     return false;
   }
   SetSubStep(wb, "23");
@@ -802,7 +880,17 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
     if (!GridStepChosen(wb, p)) return false;
     CapLines(p);
   }
-  // Every check has passed: the run's parameters become those of the surface.
+  // The trajectory's scores are read (a training done in Matlab) or computed before anything is drawn: a
+  // scores file that is refused refuses the run.
+  if (!wb.TrajProjected && !ProjectTrajectory(wb)) return false;
+  // Every check has passed: the run's results and parameters become those of the surface, and the work of
+  // drawing it begins.
+  aside.TakeOver();
+  wb.BeginWork();
+  if (mode < 20 && wb.Eigenvalues.size() >= 2 && wb.Eigenvalues[0] > 0 && wb.Eigenvalues[1] > 0) {
+    wb.ESDone = true;
+    wb.GTP.Button3.SetEnabled(true);
+  }
   wb.PointSize = pointSize;
   wb.PlotLines = p.Lines;
   wb.ThreeDscale = p.Range;
@@ -829,8 +917,6 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   if (wb.PlotLines > 0) {
     SetSubStep(wb, "27");
     if (f.PMBox.Checked()) {
-      // The scores too, so that the trajectory windows find them after a frame.
-      if (!wb.TrajProjected && !ProjectTrajectory(wb)) return false;
       DrawSurfaceFrame(wb, e0, 0);
       return true;
     }
@@ -839,7 +925,6 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
     // The picture shows the trajectory only: no grid of it to redraw or export.
     w.GridReady = false;
   }
-  if (!wb.TrajProjected && !ProjectTrajectory(wb)) return false;
   FillComparisonSurface(wb, e0);
   SetSubStep(wb, "28");
   if (w.TRBox.ItemIndex() > 0) DrawTrajectory(wb);

@@ -242,6 +242,12 @@ bool BuildWMForMatlab(Workbench& wb) {
       Say(wb, LinesMessage(matlabPath, in.LineNo(), wanted, false));
       return false;
     }
+    // And every value, before the histories are written with the file's lines.
+    if (const std::string bad = MatlabWeightsRefusal(matlabPath, wb.NumOfEpochs, N); !bad.empty()) {
+      Trace(wb, "62");
+      Say(wb, bad);
+      return false;
+    }
   }
 
   // 6. The matrix at its final size, once the Matlab file has been checked (7. above), so that a refused

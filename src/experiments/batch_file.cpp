@@ -12,6 +12,7 @@
 #include "model/results_prefix.h"
 #include "model/run_status.h"
 #include "model/settings_file.h"
+#include "state/kept_state.h"
 #include "state/workbench.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -109,9 +110,7 @@ class BatchRunner {
     const std::vector<BatchTask> tasks = ReadTasks();
     for (const BatchTask& task : tasks) {
       CheckTask(task);
-      scheme_ = 1;
-      for (const BatchLine& line : task) Apply(line);
-      RunTask();
+      if (!RunTaskOrPutBack(task)) return;
     }
   }
 
@@ -289,29 +288,73 @@ class BatchRunner {
     used_.insert(prefix);
   }
 
-  void RunTask() {
+  enum class TaskEnd { Finished, Skipped, Refused };
+
+  // A task is finished when its training ran; one refused before that (its trainer began no run, or an
+  // error ended it) ends the batch with the task's changes put back: its lines, its
+  // data set, its network and the files it wrote. The tasks before it keep what they did. False when the
+  // task was refused (after its message).
+  bool RunTaskOrPutBack(const BatchTask& task) {
+    const KeptState before(wb_);
+    FileTrial files;  // kept where the task's run begins (Workbench::BeginWork)
+    const bool begunBefore = wb_.WorkBegun;
+    const std::uint64_t refusals = wb_.Plat.RefusalsShown();
+    wb_.WorkBegun = false;  // this task's run marks it anew
+    // True when the task's run had not begun: what the task changed is put back.
+    const auto putBack = [&] {
+      const bool runBegun = wb_.WorkBegun;
+      wb_.WorkBegun = begunBefore || runBegun;
+      if (runBegun) return false;
+      before.Restore(wb_);
+      files.Withdraw();
+      return true;
+    };
+    TaskEnd end = TaskEnd::Finished;
+    try {
+      scheme_ = 1;
+      for (const BatchLine& line : task) Apply(line);
+      // A perceptron's trainer marks its run as it starts; a step network's run is known to have been
+      // refused by its message.
+      end = RunTask([&](const BatchMethod& m) {
+        return !wb_.WorkBegun && (m.BuildsNetwork || wb_.Plat.RefusalsShown() != refusals);
+      });
+    } catch (...) {
+      putBack();
+      throw;
+    }
+    if (end == TaskEnd::Refused && putBack()) return false;
+    wb_.WorkBegun = begunBefore || wb_.WorkBegun;
+    return true;
+  }
+
+  // Runs the task whose lines are applied; `refusedBeforeRun(method)` tells whether its trainer ended
+  // before its run began.
+  template <class Refused>
+  TaskEnd RunTask(Refused refusedBeforeRun) {
     ++task_;
     const BatchMethod& m = MethodNamed(method_);
     if (!m.Train) {
       wb_.Plat.ShowMessage("Batch task " + IntToStr(task_) + ": the training method \"" + method_ +
                            "\" is not available yet. The task is skipped.");
-      return;
+      return TaskEnd::Skipped;
     }
     if (Trim(wb_.DataFileName).empty())
       throw FileError("Batch file " + file_ + ", task " + IntToStr(task_) + ": no data set is named (DATASET=)");
     wb_.DataFileName = DataSetPath(wb_.DataFileName);
     ReadDataFile(wb_, wb_.DataFileName);
     MakeTaskPrefix();
-    if (m.BuildsNetwork && CreateNetwork(wb_, scheme_) != NetworkBuilt) return;  // after its message
+    if (m.BuildsNetwork && CreateNetwork(wb_, scheme_) != NetworkBuilt) return TaskEnd::Refused;  // after its message
     ShowRunMethod(wb_, "Training Method: " + method_);
     if (m.Tag) wb_.MethodTag = m.Tag;
     const std::int64_t start = MonotonicMs();
     m.Train(wb_, m.Mode);
+    if (refusedBeforeRun(m)) return TaskEnd::Refused;  // no report of a training that did not take place
     wb_.ElapsedTime = MonotonicMs() - start;
     WriteResultFile(wb_, m.ReportMode);
     // A finished task is work the batch keeps, also one whose training marks no run of its own (the step
     // networks): a later task's refusal does not take it back.
     wb_.BeginWork();
+    return TaskEnd::Finished;
   }
 
   Workbench& wb_;

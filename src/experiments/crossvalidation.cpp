@@ -320,16 +320,21 @@ bool TrainOnFile(Workbench& wb, const std::string& fileName, std::uint8_t method
   ReadDataFile(wb, fileName);
   const int built = CreateNetwork(wb, 4);
   if (built != NetworkBuilt && !(row->Step && built == NetworkSmlpBuilt)) return false;
+  // The fold's files and reports are the work's once its training run has begun (Workbench::BeginWork
+  // keeps them). A trainer that refuses before its run begins refuses the fold, and with the first fold
+  // the command: nothing it wrote stays.
+  const std::uint64_t refusals = wb.Plat.RefusalsShown();
+  const auto refusedBeforeRun = [&] { return !wb.WorkBegun && wb.Plat.RefusalsShown() != refusals; };
   // A step method builds its own network and leaves its accuracy on the training file; its work begins
   // where the step network's does.
   if (row->Step) {
-    if (!CallStepCVTrain(wb, method)) return false;
+    if (!CallStepCVTrain(wb, method) || refusedBeforeRun()) return false;
     FileTrial::KeepOpen();
     return true;
   }
-  FileTrial::KeepOpen();  // the work begins: what was written so far stays
   const std::int64_t start = MonotonicMs();
   row->Train(wb);
+  if (refusedBeforeRun()) return false;
   wb.ElapsedTime = MonotonicMs() - start;
   // The training accuracy is the trained network's on its whole training file (the trainer's last
   // evaluation may have been a trial it undid, or a part of the file).

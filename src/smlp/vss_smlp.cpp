@@ -135,7 +135,7 @@ double VSSSMLPThreshold(double t, double p) {
 bool RunVSSThenSMLP(Workbench& wb) {
   ReadAllFirst(VSSSMLPFieldReads(wb.Form1));
   const double p = FieldFloat(wb.Form1.pmwEdit);
-  FileTrial::KeepOpen();  // the fold's training begins: what its command wrote so far stays
+  // The fold's run keeps what its command wrote so far once it begins (Workbench::BeginWork).
   TrainOneChange(wb, 2);
   if (const std::string refusal = VSSSMLPRefusal(wb); !refusal.empty()) {
     wb.Plat.ShowMessage(refusal);

@@ -7,6 +7,11 @@
 
 namespace wl {
 
+void Workbench::BeginWork() {
+  WorkBegun = true;
+  FileTrial::KeepOpen();
+}
+
 Workbench::Workbench(Platform& platform, std::string programDir) : Plat(platform), ProgramDir(std::move(programDir)) {
   while (ProgramDir.size() > 1 && ProgramDir.back() == '/') ProgramDir.pop_back();
   ResultsDir = ProgramDir + "/results/";

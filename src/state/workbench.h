@@ -50,9 +50,10 @@ struct Workbench : ModelState, TrainingState, NGState, ExperimentState, SmlpStat
   // The command boundary (shell/command.h) keeps the state before a command (state/kept_state.h) and puts
   // it back when the command is refused before its work began. A command calls BeginWork where its
   // preparation is done and its work starts (the first epoch, fold, trial or hit of a run): an error after
-  // that keeps what the work produced. StartRunStatus calls it for every training run.
+  // that keeps what the work produced. StartRunStatus calls it for every training run. The files published
+  // until then are the work's too: the file trials open around it are kept (FileTrial, platform/paths.h).
   bool WorkBegun = false;
-  void BeginWork() { WorkBegun = true; }
+  void BeginWork();
   // While the boundary puts the kept controls back: the handlers a program's change would run stay still.
   bool RestoringKept = false;
   HooksTable Hooks = DefaultHooks();  // the upward calls (state/hooks.h)

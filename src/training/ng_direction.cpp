@@ -25,7 +25,8 @@ bool TableProbes(const Workbench& wb) {
 }
 
 // Sum of squares and length of the direction; a direction of length 0 is reported and ends the run after
-// this epoch (left unnormalised), any other is divided by its length.
+// this epoch (left unnormalised), any other is divided by its length. The report is a note: the run took
+// place, and what it made stays.
 void Normalise(Workbench& wb, int epoch) {
   const std::span<double> V = wb.SearchDirection.Row(0);
   double sum = 0.0;
@@ -33,7 +34,7 @@ void Normalise(Workbench& wb, int epoch) {
   wb.GradSumSq = sum;
   wb.NormV = std::sqrt(sum);
   if (wb.NormV == 0.0) {
-    wb.Plat.ShowMessage("Error:  ||V||=0");
+    wb.Plat.ShowNote("Error:  ||V||=0");
     wb.NumOfEpochs = epoch;
     return;
   }

@@ -335,21 +335,6 @@ const std::vector<RefusalLicence>& RefusalLicences() {
         "window Form1: HL3TF item index"},
        "with \"use the settings for all layers\" the reading shows the output layer's transfer function in the "
        "hidden layers' fields"},
-      // The surface pipeline's work: the weight matrix and the principal components of the recorded training
-      // are computed and kept, each with the record of what it was made for; a component of eigenvalue 0 (a
-      // training that moved the weights along fewer directions) then has no surface to draw.
-      {"PlotT2",
-       {"WeightSpaceState: WMRows", "WeightSpaceState: WM epochs", "components: ComponentsMadeFor",
-        "components: Eigenvalues", "components: ICAComponents", "components: MatlabComponents",
-        "components: NumOfComponents", "components: PlotComponents", "components: PrincipalComponents",
-        "components: TrajectoryCoords", "SurfaceState: CentreWeights"},
-       "the components are computed before the surface learns that a chosen one has eigenvalue 0"},
-      {"PCAW1",
-       {"WeightSpaceState: WMRows", "WeightSpaceState: WM epochs", "components: ComponentsMadeFor",
-        "components: Eigenvalues", "components: ICAComponents", "components: MatlabComponents",
-        "components: NumOfComponents", "components: PlotComponents", "components: PrincipalComponents",
-        "components: TrajectoryCoords", "SurfaceState: CentreWeights"},
-       "the components are computed before the surface learns that a chosen one has eigenvalue 0"},
       {"Button6", {"window Form1: VdwBox checked"},
        "\"WM Distance\" checks \"V contra dW\" for its scan and unchecks it after, whatever the scan met"},
       {"Button8", {"window Form1: VdwBox checked"},

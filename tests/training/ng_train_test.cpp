@@ -290,6 +290,7 @@ TEST_F(SaturatedNet, ADirectionOfLengthZeroIsReportedAndShortensTheRun) {
   NGTrain(*wb, 1);
   ASSERT_EQ(plat.Messages.size(), 1u);
   EXPECT_EQ(plat.Messages[0].Text, "Error:  ||V||=0");
+  EXPECT_EQ(plat.RefusalsShown(), 0u);  // a note: the run took place
   EXPECT_EQ(wb->NumOfEpochs, 1);
 }
 
