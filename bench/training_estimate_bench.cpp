@@ -8,9 +8,11 @@
 // S1-R and each with the signal table, S2-D, S2-R, BP, NG with each step rule with and without the signal
 // table) on iris, breast cancer and monk1 (4 hidden neurons) and on a generated set of 125 continuous
 // features (200 vectors, 2 hidden neurons).
-// Counters: estimated_s (the training term as the label shows it), real_s, epochs and epochs_done (a
-// run that reaches its goal ends early), estimate_ratio (estimate / real, per epoch done), speed (as the
-// start-up measured it).
+// Counters: estimated_s (the training term as the label shows it), real_s (from the click to the end),
+// base_s (a click of no epochs: the set read, the network built, the estimate made, the run prepared and
+// ended), epochs and epochs_done (an NG run that finds no direction ends early), estimate_ratio (the
+// training term per epoch done against real_s - base_s per epoch done), speed (as the start-up measured
+// it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -153,6 +155,9 @@ void BM_NewTraining(benchmark::State& state) {
   in.Costs = wl::MeasureEvaluationCosts(*p.wb, in);
   const double perEpoch = std::max(1e-7, wl::TrainingSeconds(in) / in.Epochs);
   const int epochs = static_cast<int>(std::clamp(2.0 / perEpoch, 1.0, 1000000.0));
+  // What a click costs besides the epochs (the set read, the network built, the estimate made, the run
+  // prepared and ended): a click of no epochs.
+  const double base = p.Train(set, m, 0);
   double real = 0.0, estimate = 0.0;
   int done = epochs;
   for (auto _ : state) {
@@ -168,7 +173,8 @@ void BM_NewTraining(benchmark::State& state) {
   state.counters["epochs_done"] = done;
   state.counters["estimated_s"] = estimate;
   state.counters["real_s"] = real;
-  state.counters["estimate_ratio"] = estimate / epochs * done / real;
+  state.counters["base_s"] = base;
+  state.counters["estimate_ratio"] = estimate / epochs * done / std::max(1e-3, real - base);
   state.counters["speed"] = p.wb->CPUCHECKED;
 }
 BENCHMARK(BM_NewTraining)

@@ -10,6 +10,7 @@
 #include "model/create_network.h"
 #include "model/error_functions.h"
 #include "model/eval_options.h"
+#include "model/forward_pass.h"
 #include "model/layer_transfer.h"
 #include "model/signal_table.h"
 #include "model/data_file.h"
@@ -84,13 +85,16 @@ constexpr double kTableTrialSeconds = 2.5e-8;
 
 // What the trainers do besides evaluating, and how many evaluations their searches make, as
 // bench/training_estimate_bench.cpp measures them in a started program with its pictures drawn: a
-// backpropagation epoch (the gradient and the update) against a full pass, batch and online; the trials
+// backpropagation epoch (the gradient and the update) against a full pass, batch and online, and against
+// the pass of its own kernel (which the run takes for a standard three-layer network); the trials
 // of a weight's variable-step search (its first trials and the extensions that follow a success); the
 // work of an epoch apart from its evaluations (the records, the progress plot, the fields and the event
 // pump), of a weight the one-change trainers visit (its record and its point of the detail plot) and of
 // a neuron the two-change search finishes (its fields and the pump).
 constexpr double kBPBatchPasses = 2.2;
 constexpr double kBPOnlinePasses = 3.2;
+constexpr double kBPBatchKernelPasses = 1.0;
+constexpr double kBPOnlineKernelPasses = 2.0;
 constexpr double kVSSTrialsPerWeight = 3.0;
 constexpr double kStandardTrialsPerWeight = 2.0;
 constexpr double kEpochSeconds = 1.0e-5;
@@ -351,6 +355,7 @@ NGEpochWork NGEpochWorkOf(const EstimateInputs& in) {
   }
   if (in.NGSignalTable) {
     work.TableTrials = trials;
+    work.TablePasses = 2.0;  // the error before the probing and after it fill the table
   } else {
     work.FullPasses += trials;
   }
@@ -373,6 +378,7 @@ EvaluationCosts ModelledEvaluationCosts(const EstimateInputs& in, double speed) 
   c.Pass = v * (kFullPassSecondsPerWeight * w + kFullPassSecondsPerVector) * scale;
   c.RulePass = kRulePassFullPasses * c.Pass;
   c.TableTrial = v * kTableTrialSeconds * (1.0 + std::max(1, in.Outputs)) * scale;
+  c.TablePass = c.Pass;
   return c;
 }
 
@@ -399,8 +405,19 @@ EvaluationCosts MeasureEvaluationCosts(Workbench& wb, const EstimateInputs& in) 
       const auto kind = static_cast<std::uint8_t>(wb.ErrorTFKind);
       c.RulePass = SecondsPerCall(plat, [&] { ComputeError(wb, o, kind); });
     }
+    if (m == TrainingMethod::BP) {
+      // Its kernel's own pass, where the run takes the kernel: its code is not the error passes'.
+      const EvalOptions bp = ReadEvalOptions(wb);
+      if (BPKernel::GivesStartError(wb, bp)) {
+        EvalNeeds needs;
+        needs.InputWeights = true;
+        RequireEvaluable(wb, NetLayout::Standard, needs, bp);
+        BPKernel kernel(wb, bp);
+        c.KernelPass = SecondsPerCall(plat, [&] { kernel.StartError(bp); });
+      }
+    }
     if (table) {
-      ErrorFullPass(wb, o);
+      c.TablePass = SecondsPerCall(plat, [&] { ErrorFullPass(wb, o); });
       // Every weight in turn, as an epoch tries them: a weight of a hidden neuron reaches the outputs too.
       std::vector<std::array<int, 3>> weights;
       for (std::size_t l = 1; l < wb.Net.size() && l - 1 < wb.LayerInputs.size(); ++l)
@@ -432,7 +449,8 @@ double TrainingSeconds(const EstimateInputs& in) {
     case TrainingMethod::NG: {
       // From what its epochs evaluate, each pass over the part of the training set an epoch trains on.
       const NGEpochWork work = NGEpochWorkOf(in);
-      T = (work.FullPasses * c.Pass + work.RulePasses * c.RulePass + work.TableTrials * c.TableTrial) * e / P +
+      T = ((work.FullPasses - work.TablePasses) * c.Pass + work.TablePasses * c.TablePass +
+           work.RulePasses * c.RulePass + work.TableTrials * c.TableTrial) * e / P +
           e * kEpochSeconds;
       break;
     }
@@ -459,7 +477,10 @@ double TrainingSeconds(const EstimateInputs& in) {
       break;
     case TrainingMethod::BP:
       // Epochs 0 to e, each over the whole training set.
-      T = (e + 1.0) * ((in.OnlineBP ? kBPOnlinePasses : kBPBatchPasses) * c.Pass + kEpochSeconds);
+      if (c.KernelPass > 0.0)
+        T = (e + 1.0) * ((in.OnlineBP ? kBPOnlineKernelPasses : kBPBatchKernelPasses) * c.KernelPass + kEpochSeconds);
+      else
+        T = (e + 1.0) * ((in.OnlineBP ? kBPOnlinePasses : kBPBatchPasses) * c.Pass + kEpochSeconds);
       break;
     case TrainingMethod::None:
       break;

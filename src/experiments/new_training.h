@@ -38,6 +38,8 @@ struct EvaluationCosts {
   double Pass = 0.0;        // the error over the training set (one-change trials, NG, backpropagation)
   double RulePass = 0.0;    // the error of the two-change searches and of the DH1 step (ComputeError)
   double TableTrial = 0.0;  // one weight tried through the signal table, over the training set
+  double TablePass = 0.0;   // a full pass that fills the signal table
+  double KernelPass = 0.0;  // backpropagation's own pass over the training set (0: not timed, Pass stands)
 };
 
 // What the time estimate reads.
@@ -78,10 +80,11 @@ EvaluationCosts ModelledEvaluationCosts(const EstimateInputs& in, double speed);
 // network cannot be evaluated.
 EvaluationCosts MeasureEvaluationCosts(Workbench& wb, const EstimateInputs& in);
 
-// The evaluations of one numerical-gradient epoch: full passes over the training set, the passes of the
-// DH1 step's error, and the trials of one weight through the signal table.
+// The evaluations of one numerical-gradient epoch: full passes over the training set (of which
+// TablePasses fill the signal table), the passes of the DH1 step's error, and the trials of one weight
+// through the signal table.
 struct NGEpochWork {
-  double FullPasses = 0.0, RulePasses = 0.0, TableTrials = 0.0;
+  double FullPasses = 0.0, RulePasses = 0.0, TableTrials = 0.0, TablePasses = 0.0;
 };
 NGEpochWork NGEpochWorkOf(const EstimateInputs& in);
 // The least number of trials of the DH1 step with the factor f: from 0.1, times f, to past 1.05 (at most

@@ -66,6 +66,7 @@ TEST(EstimateTimes, TermsAndTotalByMethod) {
     x.Costs.Pass = 1e-4;
     x.Costs.RulePass = 2e-4;
     x.Costs.TableTrial = 2e-5;
+    x.Costs.TablePass = 1.5e-4;
     return x;
   };
   std::vector<Case> cases;
@@ -94,8 +95,8 @@ TEST(EstimateTimes, TermsAndTotalByMethod) {
   }
   {
     // The numerical gradient from what its epochs evaluate. Breast cancer, 4 hidden neurons, 4000 epochs of
-    // "NG sections" with the signal table: per epoch 1 + 2 + 177.077 + 2 full passes and 134 table
-    // trials: (182.077e-4 + 134 * 2e-5) * 4000 + 4000 * 1e-5 = 83.6 s.
+    // "NG sections" with the signal table: per epoch 1 + 2 + 177.077 + 2 full passes, 2 of them filling
+    // the table, and 134 table trials: (180.077e-4 + 3e-4 + 134 * 2e-5) * 4000 + 4000 * 1e-5 = 84.0 s.
     // S = 0.67^3 * 2000 / 23800 = 0.0253; D = 0.8 * 569 * 134 * 25 / 35360 / 8 * 2000 / 23800 = 0.4530.
     EstimateInputs x = in(TrainingMethod::NG, 134, 569, 4000, 1);
     x.Outputs = 2;
@@ -106,7 +107,7 @@ TEST(EstimateTimes, TermsAndTotalByMethod) {
     x.ComputerSpeed = 23800.0;
     cases.push_back({"NG sections with the signal table, breast cancer", x, 84.0, 0.1, 0.5, 85, "85s"});
     // 1000 epochs of DH1 (83 trials) through the table, in 2 parts: 3 full passes, 85 rule passes and
-    // 662 trials: (3e-4 + 85 * 2e-4 + 662 * 2e-5) * 1000 / 2 + 0.01 = 15.28 s; S = 3.31^3.
+    // 662 trials: (1e-4 + 3e-4 + 85 * 2e-4 + 662 * 2e-5) * 1000 / 2 + 0.01 = 15.33 s; S = 3.31^3.
     x = in(TrainingMethod::NG, 662, 569, 1000, 2);
     x.NGStep = NGStepRule::DH1;
     x.NGDH1Trials = 83;
