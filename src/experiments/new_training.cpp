@@ -142,7 +142,6 @@ EstimateInputs InputsOf(const Workbench& wb, TrainingMethod method) {
   in.NGCentral = f.SecDevButton.Checked();
   // As the one-change trainers decide it: the table serves standard networks of two or three layers.
   in.SignalTable = f.SMSTBox.Checked() && wb.NumOfLayers < 4 && !wb.NonStandardTF;
-  in.WeightSection = f.SMWSButton.Checked();
   in.Route = f.InPlaceBox.Checked()    ? OneChangeRoute::VSS
              : f.SMDH1Button.Checked() ? OneChangeRoute::DH1
              : f.OldDH2Box.Checked()   ? OneChangeRoute::VSS
@@ -393,6 +392,16 @@ EvaluationCosts MeasureEvaluationCosts(Workbench& wb, const EstimateInputs& in) 
   // The evaluations leave their signals, accuracy and table behind: all of it is put back, so that the
   // estimate changes nothing (a No to the question then leaves the set and the network as they were).
   const KeptState kept(wb);
+  // The table is working storage, which the keeping leaves aside: it is put back as well, so that a run
+  // that goes on from it (Continue training) finds it as it was.
+  struct TableBack {
+    Workbench& wb;
+    bool filled;
+    decltype(Workbench::SignalTable) table;
+    ~TableBack() {
+      if (filled) wb.SignalTable = std::move(table);
+    }
+  } tableBack{wb, table, table ? wb.SignalTable : decltype(Workbench::SignalTable){}};
   Platform& plat = wb.Plat;
   try {
     EvalOptions o = HeldEvalOptions(wb);

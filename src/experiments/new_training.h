@@ -58,7 +58,6 @@ struct EstimateInputs {
   // The one-change trainers.
   OneChangeRoute Route = OneChangeRoute::VSS;
   bool SignalTable = false;     // SMSTBox: the weights are tried through the signal table
-  bool WeightSection = false;   // SMWSButton
   double SectionPoints = 0.0;   // weight sections: the points of a weight's section
   // The two-change searches: the trials of an epoch (25 per pair of weights of a neuron), or of the run
   // from zero weights (9 per pair of a hidden and an output weight).

@@ -329,6 +329,61 @@ TEST_F(NewTrainingTest, TheLabelsShowTheEstimateUntilTheNetworkIsBuiltForTrainin
   EXPECT_FALSE(fs::exists(Results("iris_86410_InitWeights.txt")));
 }
 
+// The estimate times what the method evaluates on the network and data set in place (each timed call
+// costs the test clock's step) and puts back what the evaluations changed: the signals, the accuracy, the
+// signal table, the evaluation count. What the method does not evaluate keeps the modelled cost.
+TEST_F(NewTrainingTest, TheEstimateTimesTheEvaluationsAndPutsBackWhatTheyChange) {
+  constexpr double kTick = 1.0 / 65536.0;
+  Answer();
+  wb->Form1.EpochEditT2.SetText("0");
+  Run();  // iris read, its network built and trained for no epochs
+  auto signals = [this] {
+    std::vector<double> all;
+    for (const auto& layer : wb->Net)
+      for (const TNeuron& n : layer) {
+        all.insert(all.end(), n.Weights.begin(), n.Weights.end());
+        all.push_back(n.Signal);
+      }
+    return all;
+  };
+  struct Case {
+    const char* what;
+    TrainingMethod method;
+    bool table;
+    NGStepRule rule;
+    double pass, rulePass, trial, tablePass, kernel;  // kTick where timed, else -1 (the model's)
+  };
+  const Case cases[] = {
+      {"NG DH1 through the table", TrainingMethod::NG, true, NGStepRule::DH1, kTick, kTick, kTick, kTick, 0.0},
+      {"NG sections by full passes", TrainingMethod::NG, false, NGStepRule::Sections, kTick, -1, -1, -1, 0.0},
+      {"VSS through the table", TrainingMethod::VSS, true, NGStepRule::Sections, kTick, -1, kTick, kTick, 0.0},
+      {"S2-D", TrainingMethod::S2D, false, NGStepRule::Sections, kTick, kTick, -1, -1, 0.0},
+      {"BP", TrainingMethod::BP, false, NGStepRule::Sections, kTick, -1, -1, -1, kTick},
+  };
+  for (const Case& c : cases) {
+    wb->Form1.useST.SetChecked(c.table);
+    wb->Form1.SMSTBox.SetChecked(c.table);
+    wb->Form1.DH1Button.SetChecked(c.rule == NGStepRule::DH1);
+    wb->Form1.h01.SetChecked(c.rule == NGStepRule::Sections);
+    EstimateInputs in = EstimateInputsFor(*wb, c.method);
+    const EvaluationCosts model = in.Costs;
+    wb->SuccessRate = 0.25;
+    const std::vector<double> before = signals();
+    const auto table = wb->SignalTable;
+    const std::int64_t count = wb->SigmoidCount;
+    const EvaluationCosts t = MeasureEvaluationCosts(*wb, in);
+    EXPECT_DOUBLE_EQ(t.Pass, c.pass) << c.what;
+    EXPECT_DOUBLE_EQ(t.RulePass, c.rulePass < 0 ? model.RulePass : c.rulePass) << c.what;
+    EXPECT_DOUBLE_EQ(t.TableTrial, c.trial < 0 ? model.TableTrial : c.trial) << c.what;
+    EXPECT_DOUBLE_EQ(t.TablePass, c.tablePass < 0 ? model.TablePass : c.tablePass) << c.what;
+    EXPECT_DOUBLE_EQ(t.KernelPass, c.kernel) << c.what;
+    EXPECT_EQ(signals(), before) << c.what;
+    EXPECT_EQ(wb->SuccessRate, 0.25) << c.what;
+    EXPECT_EQ(wb->SignalTable, table) << c.what;
+    EXPECT_EQ(wb->SigmoidCount, count) << c.what;
+  }
+}
+
 TEST_F(NewTrainingTest, YesToTheQuestionTrains) {
   // 803 weights: the PCA term alone is over a minute (no epochs, so the run itself is short).
   wb->Form1.EpochEditT2.SetText("0");
