@@ -177,10 +177,14 @@ EstimateInputs InputsOf(const Workbench& wb, TrainingMethod method) {
 
 // Seconds per call of f: a first call (which checks the network and fills the caches), then rounds of
 // calls until each has taken its share of the measurement's time; the fastest round counts, as the one
-// least disturbed by the other programs of the computer.
+// least disturbed by the other programs of the computer. A first call that took the measurement's time
+// on its own (a large data set) is taken as it is.
 template <class F>
 double SecondsPerCall(Platform& plat, F&& f) {
+  const double first = plat.MonotonicSeconds();
   f();
+  const double once = plat.MonotonicSeconds() - first;
+  if (once >= kMeasureSeconds) return once;
   double best = -1.0;
   for (int round = 0; round < kMeasureRounds; ++round) {
     const double t0 = plat.MonotonicSeconds();
