@@ -1,192 +1,185 @@
-// The time estimate of "New Training" against the time the training takes, on this computer: for
-// backpropagation and for each step rule of the numerical gradient (NG sections, DH1, standard), with and
-// without the signal table, on iris (4 hidden: 35 weights) and breast-cancer (4 hidden: 134 weights).
-// Each run trains `epochs` epochs; the counters give the measured and the estimated seconds per epoch
-// and their ratio (estimate / measured), with the computer's speed measured as the start-up measures it.
-// The parts an NG epoch is made of are timed on their own too: a full pass over the training set and a
-// trial of one weight through the signal table, each per vector and weight, against the cost of a
-// backpropagation epoch per vector and weight.
+// The time estimate of "New Training" against the run it estimates, in a program started as the user
+// starts it: its handlers connected, the start-up's speed measurement made (no cached speed), the
+// progress plot drawn. Each case is clicked as a user clicks it (the set chosen in the dialog, the method
+// and its options checked, the warning switched off) and timed from the click to the end of the run; its
+// length is chosen so that the run takes about two seconds (by a first click of one epoch).
+//
+// Cases: every method of the "Training Method" group that New Training estimates epoch by epoch (VSS,
+// S1-R and each with the signal table, S2-D, S2-R, BP, NG with each step rule with and without the signal
+// table) on iris, breast cancer and monk1 (4 hidden neurons) and on a generated set of 125 continuous
+// features (200 vectors, 2 hidden neurons).
+// Counters: estimated_s (the training term as the label shows it), real_s (from the click to the end),
+// base_s (a click of no epochs: the set read, the network built, the estimate made, the run prepared and
+// ended), epochs and epochs_done (an NG run that finds no direction ends early), estimate_ratio (the
+// training term per epoch done against real_s - base_s per epoch done), speed (as the start-up measured
+// it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "experiments/new_training.h"
-#include "model/create_network.h"
-#include "model/data_file.h"
-#include "model/read_parameters.h"
+#include "platform/numfmt.h"
+#include "platform/random.h"
 #include "platform/scripted_platform.h"
+#include "shell/command.h"
 #include "shell/startup.h"
 #include "state/workbench.h"
-#include "training/backprop.h"
-#include "training/ng_steps.h"
-#include "training/ng_train.h"
-#include "training/ng_weights.h"
 
 namespace {
 
-// The data sets and hidden layers: iris 4 (35 weights), breast-cancer 4 (134) and 20 (662).
+namespace fs = std::filesystem;
+
 struct SetCase {
-  const char* Name;
+  const char* File;
   const char* Hidden;
 };
-const SetCase kSets[] = {{"iris", "4"}, {"breast_cancer", "4"}, {"breast_cancer", "20"}};
+const SetCase kSets[] = {{"iris", "4"}, {"breast_cancer", "4"}, {"monk1", "4"}, {"features125", "2"}};
 
-struct Bench {
+struct MethodCase {
+  const char* Name;
+  const char* Radio;      // the method's radio button
+  const char* StepRule;   // NG: its step rule's radio
+  bool Table;             // the signal table: "SignalTable" for NG, "Signal Table" of the VSS group
+};
+const MethodCase kMethods[] = {
+    {"VSS", "S1DT2", nullptr, false},         {"VSS ST", "S1DT2", nullptr, true},
+    {"S1-R", "S1RT2", nullptr, false},        {"S1-R ST", "S1RT2", nullptr, true},
+    {"S2-D", "S2DT2", nullptr, false},        {"S2-R", "S2RT2", nullptr, false},
+    {"BP", "BPButton", nullptr, false},       {"NG sections", "NGT2", "h01", false},
+    {"NG sections ST", "NGT2", "h01", true},  {"NG DH1", "NGT2", "DH1Button", false},
+    {"NG DH1 ST", "NGT2", "DH1Button", true}, {"NG standard", "NGT2", "NoH", false},
+    {"NG standard ST", "NGT2", "NoH", true},
+};
+
+// 125 continuous features, 200 vectors of two classes (the sign of the first three features' sum).
+void Write125(const std::string& path) {
+  constexpr int kFeatures = 125, kVectors = 200;
+  wl::RandomGenerator rng;
+  rng.Seed = 4711;
+  std::ofstream out(path, std::ios::binary);
+  out << "Number of features = " << kFeatures + 1 << "\nNumber of Vectors = " << kVectors
+      << "\nClass Column No = " << kFeatures + 1 << "\n";
+  for (int f = 1; f <= kFeatures; ++f) out << "Feature[" << f << "] = f" << f << "  continuous\n";
+  out << "Feature[" << kFeatures + 1 << "] = Class  discrete  2  0  1\n[DATA]\n";
+  for (int v = 0; v < kVectors; ++v) {
+    double sum = 0.0;
+    std::string line;
+    for (int f = 0; f < kFeatures; ++f) {
+      const double x = rng.Real() * 2.0 - 1.0;
+      if (f < 3) sum += x;
+      line += wl::FormatFixed(x, 4) + "  ";
+    }
+    out << line << (sum > 0.0 ? 1 : 0) << '\n';
+  }
+}
+
+// A program as the user has it after its start.
+struct Program {
   std::string dir;
   wl::ScriptedPlatform plat;
   std::unique_ptr<wl::Workbench> wb;
-  std::vector<std::vector<wl::TNeuron>> start;
 
-  explicit Bench(const SetCase& set) {
+  Program() {
     char tmpl[] = "/tmp/wl_bench_estimate_XXXXXX";
     dir = mkdtemp(tmpl);
-    std::filesystem::create_directories(dir + "/results");
+    fs::create_directories(dir + "/DATA");
+    fs::create_directories(dir + "/results");
+    for (const char* name : {"iris", "breast_cancer", "monk1"})
+      fs::copy_file(std::string(WL_SOURCE_DIR) + "/DATA/" + name + ".dat", dir + "/DATA/" + name + ".dat");
+    Write125(dir + "/DATA/features125.dat");
     plat.ProgramDir = dir;
+    plat.ClockMs = 10000;
     wb = std::make_unique<wl::Workbench>(plat, dir);
-    wl::Workbench& w = *wb;
-    wl::ReadDataFile(w, std::string(WL_SOURCE_DIR) + "/DATA/" + set.Name + ".dat");
-    w.ResultsPrefix = dir + "/results/" + set.Name + "_1";
-    w.Form1.HiddenEditT2.SetText(set.Hidden);
-    w.Form1.NoGTPBox.SetChecked(true);  // the plot is not what is timed
-    w.Rng.Seed = 7;
-    if (wl::CreateNetwork(w, 4) != wl::NetworkBuilt) throw std::runtime_error("no network");
-    start = w.Net;
+    wl::ConnectHandlers(*wb);
+    wl::StartProgram(*wb);
   }
-  ~Bench() { std::filesystem::remove_all(dir); }
+  ~Program() {
+    wb.reset();
+    fs::remove_all(dir);
+  }
+
+  void Set(wl::Edit& e, const std::string& text) {
+    e.UserSetText(text);
+    e.LeaveFocus();
+  }
+  void Check(const char* name, bool on) {
+    wl::Control* c = wb->Form1.Find(name);
+    if (auto* r = dynamic_cast<wl::RadioButton*>(c)) {
+      if (on) r->UserClick();
+    } else if (auto* b = dynamic_cast<wl::CheckBox*>(c)) {
+      if (b->Checked() != on) b->UserClick();
+    }
+  }
+
+  // Clicks "New Training"; the seconds from the click to the end of the run.
+  double Train(const SetCase& set, const MethodCase& m, int epochs) {
+    wl::TForm1& f = wb->Form1;
+    Set(f.HiddenEditT2, set.Hidden);
+    Set(f.EpochEditT2, std::to_string(epochs));
+    Set(f.WLEdit, "0");
+    Check(m.Radio, true);
+    if (m.StepRule) {
+      Check(m.StepRule, true);
+      Check("useST", m.Table);
+    } else {
+      Check("SMSTBox", m.Table);
+    }
+    plat.OpenAnswers.push_back(std::string("DATA/") + set.File + ".dat");
+    const auto t0 = std::chrono::steady_clock::now();
+    f.TrainingT2.UserClick();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
 };
 
-Bench& Shared(int set) {
-  static std::unique_ptr<Bench> benches[std::size(kSets)];
-  if (!benches[set]) benches[set] = std::make_unique<Bench>(kSets[set]);
-  return *benches[set];
+Program& TheProgram() {
+  static Program program;
+  return program;
 }
 
-double Speed() {
-  static double speed = [] {
-    wl::ScriptedPlatform plat;
-    wl::Workbench wb(plat, "/tmp");
-    wl::MeasureComputerSpeed(wb);
-    return wb.CPUCHECKED > 0.0 ? wb.CPUCHECKED : 2000.0;
-  }();
-  return speed;
-}
-
-double Seconds(const std::chrono::steady_clock::time_point& t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The estimate's training term per epoch, in seconds on this computer (of a long run, so that the first
-// epochs' finer grid and the display's rounding do not count).
-double EstimatePerEpoch(const wl::Workbench& wb, wl::TrainingMethod method) {
-  constexpr int kEpochs = 100000;
-  wl::EstimateInputs in = wl::EstimateInputsFor(wb, method);
-  in.Epochs = kEpochs;
-  in.Parts = 1;
-  in.ComputerSpeed = Speed();
-  return wl::EstimateTimes(in).Training / kEpochs;
-}
-
-void Report(benchmark::State& state, double measured, double estimated) {
-  state.counters["measured_s_per_epoch"] = measured;
-  state.counters["estimated_s_per_epoch"] = estimated;
-  state.counters["estimate_ratio"] = estimated / measured;
-  state.counters["speed"] = Speed();
-}
-
-// Backpropagation (batch), arg: the data set.
-void BM_BPRun(benchmark::State& state) {
-  Bench& b = Shared(static_cast<int>(state.range(0)));
-  wl::Workbench& wb = *b.wb;
-  const int epochs = 200;
-  wb.Form1.EpochEditT2.SetText(std::to_string(epochs));
-  double measured = 0.0;
+void BM_NewTraining(benchmark::State& state) {
+  Program& p = TheProgram();
+  const SetCase& set = kSets[state.range(0)];
+  const MethodCase& m = kMethods[state.range(1)];
+  state.SetLabel(std::string(set.File) + ", " + m.Name);
+  // A first click of one epoch gives the estimate per epoch; the run is then made about 2 s long.
+  p.Train(set, m, 1);
+  wl::EstimateInputs in = wl::EstimateInputsFor(*p.wb, wl::ChosenTrainingMethod(p.wb->Form1));
+  in.Epochs = 1000;
+  in.Costs = wl::MeasureEvaluationCosts(*p.wb, in);
+  const double perEpoch = std::max(1e-7, wl::TrainingSeconds(in) / in.Epochs);
+  const int epochs = static_cast<int>(std::clamp(2.0 / perEpoch, 1.0, 1000000.0));
+  // What a click costs besides the epochs (the set read, the network built, the estimate made, the run
+  // prepared and ended): a click of no epochs.
+  const double base = p.Train(set, m, 0);
+  double real = 0.0, estimate = 0.0;
+  int done = epochs;
   for (auto _ : state) {
-    wb.Net = b.start;
-    wl::ReadParameters(wb, 1);
-    const auto t0 = std::chrono::steady_clock::now();
-    wl::TrainBP(wb);
-    measured += Seconds(t0);
+    real = p.Train(set, m, epochs);
+    estimate = p.wb->EstTrainingTime;
+    // A run that reached its goal (or found no direction) ends early: compared epoch for epoch.
+    if (m.Radio != std::string("BPButton")) done = std::clamp(p.wb->NumOfEpochs, 1, epochs);
   }
-  Report(state, measured / static_cast<double>(state.iterations()) / epochs,
-         EstimatePerEpoch(wb, wl::TrainingMethod::BP));
+  // A run that was refused or stopped says so: its message goes with the case.
+  if (!p.plat.Messages.empty()) state.SetLabel(std::string(set.File) + ", " + m.Name + ": " + p.plat.Messages.back().Text);
+  p.plat.Messages.clear();
+  state.counters["epochs"] = epochs;
+  state.counters["epochs_done"] = done;
+  state.counters["estimated_s"] = estimate;
+  state.counters["real_s"] = real;
+  state.counters["base_s"] = base;
+  state.counters["estimate_ratio"] = estimate / epochs * done / std::max(1e-3, real - base);
+  state.counters["speed"] = p.wb->CPUCHECKED;
 }
-BENCHMARK(BM_BPRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// The numerical gradient, args: the data set, the step rule (0 NG sections, 1 DH1, 2 standard), the
-// signal table (1) or full passes (0).
-void BM_NGRun(benchmark::State& state) {
-  Bench& b = Shared(static_cast<int>(state.range(0)));
-  wl::Workbench& wb = *b.wb;
-  const int rule = static_cast<int>(state.range(1));
-  wb.Form1.h01.SetChecked(rule == 0);
-  wb.Form1.DH1Button.SetChecked(rule == 1);
-  wb.Form1.NoH.SetChecked(rule == 2);
-  wb.Form1.useST.SetChecked(state.range(2) == 1);
-  // Enough epochs that the run's own start and end do not count.
-  const int epochs = state.range(0) == 0 ? 400 : state.range(0) == 1 ? 100 : 20;
-  wb.Form1.EpochEditT2.SetText(std::to_string(epochs));
-  double measured = 0.0;
-  int done = 0;
-  for (auto _ : state) {
-    wb.Net = b.start;
-    const auto t0 = std::chrono::steady_clock::now();
-    wl::NGTrain(wb, 1);
-    measured += Seconds(t0);
-    done += wb.NumOfEpochs;
-    wb.Form1.EpochEditT2.SetText(std::to_string(epochs));
-  }
-  Report(state, measured / std::max(1, done), EstimatePerEpoch(wb, wl::TrainingMethod::NG));
-  state.counters["epochs_done"] = static_cast<double>(done) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_NGRun)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-
-// The parts: a full pass and a signal-table trial, in nanoseconds per vector and weight of the network.
-void BM_NGParts(benchmark::State& state) {
-  Bench& b = Shared(static_cast<int>(state.range(0)));
-  wl::Workbench& wb = *b.wb;
-  wb.Net = b.start;
-  wb.Form1.useST.SetChecked(true);
-  wl::ReadParameters(wb);
-  wl::InitNG(wb, 1);
-  const double vw = static_cast<double>(wb.NumOfVectors) * wb.NumOfWeights;
-  double full = 0.0, rule = 0.0, trial = 0.0;
-  int fulls = 0, trials = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(wl::NGTrainingSetError(wb));
-    full += Seconds(t0);
-    fulls += 20;
-    t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(wl::NGRuleError(wb));
-    rule += Seconds(t0);
-    wl::NGFullPass(wb);
-    t0 = std::chrono::steady_clock::now();
-    wl::ForEachNGWeight(wb, [&](int l, int n, int k, std::size_t, wl::TNeuron& nr) {
-      const double w0 = nr.Weights[static_cast<std::size_t>(k)];
-      nr.Weights[static_cast<std::size_t>(k)] = w0 + 0.01;
-      benchmark::DoNotOptimize(wl::NGChangedWeightError(wb, l, n, k));
-      nr.Weights[static_cast<std::size_t>(k)] = w0;
-      ++trials;
-    });
-    trial += Seconds(t0);
-  }
-  // At the reference computer's speed (2000), as the estimate counts.
-  const double toReference = Speed() / 2000.0;
-  const int outputs = wb.Layers.back();
-  state.counters["full_pass_ns_per_vw"] = full / fulls / vw * 1e9 * toReference;
-  state.counters["dh1_pass_ns_per_vw"] = rule / fulls / vw * 1e9 * toReference;
-  state.counters["table_trial_ns_per_v_reached"] = trial / trials / (wb.NumOfVectors * (1.0 + outputs)) * 1e9 * toReference;
-  state.counters["speed"] = Speed();
-}
-BENCHMARK(BM_NGParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NewTraining)
+    ->ArgsProduct({{0, 1, 2, 3}, benchmark::CreateDenseRange(0, static_cast<int>(std::size(kMethods)) - 1, 1)})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,13 +1,21 @@
 #include "experiments/new_training.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/create_network.h"
+#include "model/error_functions.h"
+#include "model/eval_options.h"
+#include "model/forward_pass.h"
+#include "model/layer_transfer.h"
+#include "model/signal_table.h"
 #include "model/data_file.h"
 #include "model/weights_file.h"
+#include "state/kept_state.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
@@ -65,15 +73,41 @@ void Trace(Workbench& wb, int step) {
 
 bool Built(int result) { return result == NetworkBuilt || result == NetworkSmlpBuilt; }
 
-// What an evaluation of the numerical gradient costs on the reference computer (speed 2000), as
-// bench/training_estimate_bench.cpp measures it: a full pass over the training set per vector and weight
-// and per vector, the pass of the DH1 step's error (which also follows the output functions) as much as
-// two full passes, and a trial of one weight through the signal table per vector and neuron it reaches
-// (the weight's own neuron and the outputs).
+// What an evaluation costs on the reference computer (speed 2000), as bench/training_estimate_bench.cpp
+// measured it: a full pass over the training set per vector and weight and per vector, the pass of the
+// rule's error (which also follows the output functions) as much as two full passes, and a trial of one
+// weight through the signal table per vector and neuron it reaches (the weight's own neuron and the
+// outputs). Taken only where this network's evaluation cannot be timed.
 constexpr double kFullPassSecondsPerWeight = 1.5e-9;
 constexpr double kFullPassSecondsPerVector = 3.5e-7;
 constexpr double kRulePassFullPasses = 2.0;
 constexpr double kTableTrialSeconds = 2.5e-8;
+
+// What the trainers do besides evaluating, and how many evaluations their searches make, as
+// bench/training_estimate_bench.cpp measures them in a started program with its pictures drawn: a
+// backpropagation epoch (the gradient and the update) against a full pass, batch and online, and against
+// the pass of its own kernel (which the run takes for a standard three-layer network); the trials
+// of a weight's variable-step search (its first trials and the extensions that follow a success); the
+// work of an epoch apart from its evaluations (the records, the progress plot, the fields and the event
+// pump), of a weight the one-change trainers visit (its record and its point of the detail plot) and of
+// a neuron the two-change search finishes (its fields and the pump).
+constexpr double kBPBatchPasses = 2.2;
+constexpr double kBPOnlinePasses = 3.2;
+constexpr double kBPBatchKernelPasses = 1.0;
+constexpr double kBPOnlineKernelPasses = 2.0;
+constexpr double kVSSTrialsPerWeight = 3.0;
+constexpr double kStandardTrialsPerWeight = 2.0;
+constexpr double kEpochSeconds = 1.0e-5;
+constexpr double kWeightVisitSeconds = 1.0e-6;
+constexpr double kNeuronVisitSeconds = 5.0e-6;
+// The run from zero weights ends with a line search of 100 points along the direction it found.
+constexpr double kZeroLineTrials = 100.0;
+// A measurement times its evaluation for this long at the least (after a first call that checks the
+// network), in rounds, and at most this many times a round.
+constexpr double kMeasureSeconds = 0.015;
+constexpr int kMeasureRounds = 3;
+constexpr int kMostMeasuredCalls = 1000;
+
 // The width of the error-section chart, whose pixels the grid of "NG sections" follows (as the NG run sets
 // it: 590 wide with margins of 30).
 constexpr int kNGChartPlotWidth = 590 - 2 * 30;
@@ -106,19 +140,71 @@ EstimateInputs InputsOf(const Workbench& wb, TrainingMethod method) {
   // As the probing decides it: the table knows plain sigmoid classifiers of two or three layers.
   in.NGSignalTable = f.useST.Checked() && !wb.NonStandardTF && wb.Net.size() < 4 && !f.FApproxBox.Checked();
   in.NGCentral = f.SecDevButton.Checked();
-  in.SignalTable = f.SMSTBox.Checked();
-  in.WeightSection = f.SMWSButton.Checked();
+  // As the one-change trainers decide it: the table serves standard networks of two or three layers.
+  in.SignalTable = f.SMSTBox.Checked() && wb.NumOfLayers < 4 && !wb.NonStandardTF;
+  in.Route = f.InPlaceBox.Checked()    ? OneChangeRoute::VSS
+             : f.SMDH1Button.Checked() ? OneChangeRoute::DH1
+             : f.OldDH2Box.Checked()   ? OneChangeRoute::VSS
+             : f.SMWSButton.Checked()  ? OneChangeRoute::WeightSections
+                                       : OneChangeRoute::Standard;
+  if (in.Route == OneChangeRoute::WeightSections && wb.WSDelta > 0.0 && wb.WSRange > 0.0)
+    in.SectionPoints = std::ceil(2.0 * wb.WSRange / wb.WSDelta) + 1.0;
+  const std::size_t layers = std::min(wb.Net.size(), wb.Layers.size());
+  double pairs = 0.0;
+  for (std::size_t l = 1; l < layers && l - 1 < wb.LayerInputs.size(); ++l) {
+    in.Neurons += wb.Layers[l];
+    const double k = wb.LayerInputs[l - 1] + 1.0;
+    pairs += wb.Layers[l] * k * k;
+  }
+  if (method == TrainingMethod::D2zero) {
+    // Every hidden weight with every output weight, on a grid of 3 x 3.
+    in.PairTrials = layers >= 3 && wb.LayerInputs.size() >= 2
+                        ? 9.0 * wb.Layers[1] * (wb.LayerInputs[0] + 1.0) * wb.Layers[2] * (wb.LayerInputs[1] + 1.0)
+                        : 0.0;
+  } else {
+    in.PairTrials = 25.0 * pairs;  // a grid of 5 x 5 for every pair of a neuron's weights
+  }
+  in.OnlineBP = !f.BatchBP.Checked();
+  in.Runs = method != TrainingMethod::BP && f.minmax.Checked() ? 2 : 1;
   in.MatlabPCA = f.MatLabBox.Checked();
   in.PlotLines = wb.PlotLines;
   in.Quality = std::max(0, f.ESQBox.ItemIndex());
   // Without a measured speed the reference machine's is assumed.
   in.ComputerSpeed = wb.CPUCHECKED > 0.0 ? wb.CPUCHECKED : 2000.0;
+  in.Costs = ModelledEvaluationCosts(in, in.ComputerSpeed);
   return in;
+}
+
+// Seconds per call of f: a first call (which checks the network and fills the caches), then rounds of
+// calls until each has taken its share of the measurement's time; the fastest round counts, as the one
+// least disturbed by the other programs of the computer. A first call that took the measurement's time
+// on its own (a large data set) is taken as it is.
+template <class F>
+double SecondsPerCall(Platform& plat, F&& f) {
+  const double first = plat.MonotonicSeconds();
+  f();
+  const double once = plat.MonotonicSeconds() - first;
+  if (once >= kMeasureSeconds) return once;
+  double best = -1.0;
+  for (int round = 0; round < kMeasureRounds; ++round) {
+    const double t0 = plat.MonotonicSeconds();
+    int calls = 0;
+    double t = 0.0;
+    do {
+      f();
+      ++calls;
+      t = plat.MonotonicSeconds() - t0;
+    } while (t < kMeasureSeconds / kMeasureRounds && calls < kMostMeasuredCalls);
+    const double perCall = std::max(0.0, t) / calls;
+    if (best < 0.0 || perCall < best) best = perCall;
+  }
+  return best;
 }
 
 // The estimate, its labels and the long-operation question. False when the user does not go on.
 bool EstimateAndConfirm(Workbench& wb, TrainingMethod method) {
-  const EstimateInputs in = InputsOf(wb, method);
+  EstimateInputs in = InputsOf(wb, method);
+  in.Costs = MeasureEvaluationCosts(wb, in);
   switch (method) {
     case TrainingMethod::NG: Trace(wb, 12); break;
     case TrainingMethod::VSS:
@@ -272,6 +358,7 @@ NGEpochWork NGEpochWorkOf(const EstimateInputs& in) {
   }
   if (in.NGSignalTable) {
     work.TableTrials = trials;
+    work.TablePasses = 2.0;  // the error before the probing and after it fill the table
   } else {
     work.FullPasses += trials;
   }
@@ -287,43 +374,140 @@ NGEpochWork NGEpochWorkOf(const EstimateInputs& in) {
 
 EstimateInputs EstimateInputsFor(const Workbench& wb, TrainingMethod method) { return InputsOf(wb, method); }
 
-TimeEstimate EstimateTimes(const EstimateInputs& in) {
-  const double w = in.Weights, v = in.Vectors, e = in.Epochs, P = std::max(1, in.Parts);
-  const double vwe = v * w * e;
+EvaluationCosts ModelledEvaluationCosts(const EstimateInputs& in, double speed) {
+  const double v = std::max(0, in.Vectors), w = std::max(0, in.Weights);
+  const double scale = 2000.0 / (speed > 0.0 ? speed : 2000.0);
+  EvaluationCosts c;
+  c.Pass = v * (kFullPassSecondsPerWeight * w + kFullPassSecondsPerVector) * scale;
+  c.RulePass = kRulePassFullPasses * c.Pass;
+  c.TableTrial = v * kTableTrialSeconds * (1.0 + std::max(1, in.Outputs)) * scale;
+  c.TablePass = c.Pass;
+  return c;
+}
+
+EvaluationCosts MeasureEvaluationCosts(Workbench& wb, const EstimateInputs& in) {
+  EvaluationCosts c = in.Costs;
+  const TrainingMethod m = in.Method;
+  if (m == TrainingMethod::None) return c;
+  const bool twoChanges = m == TrainingMethod::S2D || m == TrainingMethod::S2R || m == TrainingMethod::D2zero;
+  const bool oneChange = m == TrainingMethod::VSS || m == TrainingMethod::S1R;
+  const bool rule = twoChanges || (m == TrainingMethod::NG && in.NGStep == NGStepRule::DH1);
+  const bool table = (m == TrainingMethod::NG && in.NGSignalTable) || (oneChange && in.SignalTable);
+  // The evaluations leave their signals, accuracy and table behind: all of it is put back, so that the
+  // estimate changes nothing (a No to the question then leaves the set and the network as they were).
+  const KeptState kept(wb);
+  // The table is working storage, which the keeping leaves aside: it is put back as well, so that a run
+  // that goes on from it (Continue training) finds it as it was.
+  struct TableBack {
+    Workbench& wb;
+    bool filled;
+    decltype(Workbench::SignalTable) table;
+    ~TableBack() {
+      if (filled) wb.SignalTable = std::move(table);
+    }
+  } tableBack{wb, table, table ? wb.SignalTable : decltype(Workbench::SignalTable){}};
+  Platform& plat = wb.Plat;
+  try {
+    EvalOptions o = HeldEvalOptions(wb);
+    o.NetworkFits = false;
+    c.Pass = SecondsPerCall(plat, [&] {
+      TrainingSetError(wb, o);
+      o.NetworkFits = true;
+    });
+    if (rule) {
+      const auto kind = static_cast<std::uint8_t>(wb.ErrorTFKind);
+      c.RulePass = SecondsPerCall(plat, [&] { ComputeError(wb, o, kind); });
+    }
+    if (m == TrainingMethod::BP) {
+      // Its kernel's own pass, where the run takes the kernel: its code is not the error passes'.
+      const EvalOptions bp = ReadEvalOptions(wb);
+      if (BPKernel::GivesStartError(wb, bp)) {
+        EvalNeeds needs;
+        needs.InputWeights = true;
+        RequireEvaluable(wb, NetLayout::Standard, needs, bp);
+        BPKernel kernel(wb, bp);
+        c.KernelPass = SecondsPerCall(plat, [&] { kernel.StartError(bp); });
+      }
+    }
+    if (table) {
+      c.TablePass = SecondsPerCall(plat, [&] { ErrorFullPass(wb, o); });
+      // Every weight in turn, as an epoch tries them: a weight of a hidden neuron reaches the outputs too.
+      std::vector<std::array<int, 3>> weights;
+      for (std::size_t l = 1; l < wb.Net.size() && l - 1 < wb.LayerInputs.size(); ++l)
+        for (int n = 0; n < wb.Layers[l]; ++n)
+          for (int k = 0; k <= wb.LayerInputs[l - 1]; ++k) weights.push_back({static_cast<int>(l), n, k});
+      std::size_t next = 0;
+      if (!weights.empty())
+        c.TableTrial = SecondsPerCall(plat, [&] {
+          const std::array<int, 3>& x = weights[next++ % weights.size()];
+          ErrorWithChangedWeight(wb, o, x[0], x[1], x[2]);
+        });
+    }
+  } catch (const WlError&) {
+    // The network does not evaluate on this set (the run will say why): the model stands in.
+    c = in.Costs;
+  } catch (...) {
+    kept.Restore(wb);
+    throw;
+  }
+  kept.Restore(wb);
+  return c;
+}
+
+double TrainingSeconds(const EstimateInputs& in) {
+  const double w = std::max(0, in.Weights), e = std::max(0, in.Epochs), P = std::max(1, in.Parts);
+  const EvaluationCosts& c = in.Costs;
   double T = 0.0;
   switch (in.Method) {
     case TrainingMethod::NG: {
       // From what its epochs evaluate, each pass over the part of the training set an epoch trains on.
       const NGEpochWork work = NGEpochWorkOf(in);
-      const double pass = v * (kFullPassSecondsPerWeight * w + kFullPassSecondsPerVector);
-      const double trial = v * kTableTrialSeconds * (1.0 + std::max(1, in.Outputs));
-      T = ((work.FullPasses + kRulePassFullPasses * work.RulePasses) * pass + work.TableTrials * trial) * e / P;
+      T = ((work.FullPasses - work.TablePasses) * c.Pass + work.TablePasses * c.TablePass +
+           work.RulePasses * c.RulePass + work.TableTrials * c.TableTrial) * e / P +
+          e * kEpochSeconds;
       break;
     }
     case TrainingMethod::VSS:
-    case TrainingMethod::S1R:
-      T = (0.004 * w + 1.5) * vwe * 5e-06 / P;
-      if (in.SignalTable && !in.WeightSection) {
-        T *= 0.5;
-        if (in.Weights > 100) T *= 0.5;
-      }
+    case TrainingMethod::S1R: {
+      // Each weight is searched by trials of its own value; through the signal table a kept change is
+      // folded into the table, as much as a trial.
+      double trials = kVSSTrialsPerWeight;
+      if (in.Route == OneChangeRoute::Standard) trials = kStandardTrialsPerWeight;
+      if (in.Route == OneChangeRoute::WeightSections) trials = in.SectionPoints;
+      const double trial = in.SignalTable ? c.TableTrial : c.Pass;
+      const double fold = in.SignalTable ? c.TableTrial : 0.0;
+      T = w * (trials * trial + fold) * e / P + e * (kEpochSeconds + w * kWeightVisitSeconds);
       break;
+    }
     case TrainingMethod::S2D:
     case TrainingMethod::S2R:
-    case TrainingMethod::D2zero:  // the two-change search from zero weights: estimated as a two-change search
-      T = v * 5e-06 * w * w * e / P;
+      // Their error runs over the whole training set, parts or not.
+      T = in.PairTrials * c.RulePass * e + e * (kEpochSeconds + in.Neurons * kNeuronVisitSeconds);
+      break;
+    case TrainingMethod::D2zero:
+      // One pass over the pairs, whatever the epochs.
+      T = (in.PairTrials + kZeroLineTrials) * c.RulePass;
       break;
     case TrainingMethod::BP:
-      T = vwe / 10000000.0;
+      // Epochs 0 to e, each over the whole training set.
+      if (c.KernelPass > 0.0)
+        T = (e + 1.0) * ((in.OnlineBP ? kBPOnlineKernelPasses : kBPBatchKernelPasses) * c.KernelPass + kEpochSeconds);
+      else
+        T = (e + 1.0) * ((in.OnlineBP ? kBPOnlinePasses : kBPBatchPasses) * c.Pass + kEpochSeconds);
       break;
     case TrainingMethod::None:
       break;
   }
+  return T * std::max(1, in.Runs);
+}
+
+TimeEstimate EstimateTimes(const EstimateInputs& in) {
+  const double w = in.Weights, v = in.Vectors;
+  const double T = TrainingSeconds(in);
   double S = std::pow(0.005 * w, 3.0);
   if (in.MatlabPCA) S = 0.04 * S + 2.0;
   double D = 0.8 * v * w * in.PlotLines / (40.0 * w + 30000.0) / std::pow(2.0, in.Quality);
 
-  T = T * 2000.0 / in.ComputerSpeed;
   S = S * 2000.0 / in.ComputerSpeed;
   D = D * 2000.0 / in.ComputerSpeed;
   TimeEstimate t;

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/clock.h"
+
 namespace wl {
 
 class FileDialog;
@@ -79,6 +81,9 @@ class Platform {
   // Milliseconds since the start of the year; seconds since the start of the year.
   std::int64_t MillisecondsOfYear() { return (DayOfYear() - 1) * std::int64_t{86400000} + MillisecondsOfDay(); }
   std::int64_t SecondsOfYear() { return MillisecondsOfYear() / 1000; }
+  // Seconds on a monotonic clock, for timing what a piece of work costs (the time estimates measure
+  // the network's evaluation with it).
+  virtual double MonotonicSeconds() { return MonotonicClockSeconds(); }
 
  protected:
   // Each implementation calls it as its pump passes. A pass made by the hook itself does not call it again.

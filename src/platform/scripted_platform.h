@@ -61,7 +61,17 @@ class ScriptedPlatform : public Platform {
   void HideWindow(const std::string& name) override { HiddenWindows.push_back(name); }
   void RepaintWindow(const std::string& name) override { RepaintedWindows.push_back(name); }
   std::int64_t MillisecondsOfDay() override { return ClockMs; }
+  // The monotonic clock is the real one unless a test sets a tick: then every reading is that many
+  // seconds after the last, so that what a measurement times comes out the same on every computer.
+  std::optional<double> MonotonicTick;
+  double MonotonicSeconds() override {
+    if (!MonotonicTick) return Platform::MonotonicSeconds();
+    return monotonic_ += *MonotonicTick;
+  }
   int DayOfYear() override { return ClockDay; }
+
+ private:
+  double monotonic_ = 0.0;
 };
 
 }  // namespace wl

@@ -11,7 +11,10 @@
 #include "platform/numfmt.h"
 #include "smlp/lunit_net.h"
 #include "smlp/smlp_network.h"
+#include "platform/paths.h"
+#include "platform/random.h"
 #include "state/hooks.h"
+#include "state/kept_state.h"
 #include "state/workbench.h"
 #include "training/prepare_run.h"
 
@@ -123,10 +126,23 @@ BuildShape ShapeToBuild(const Workbench& wb) {
 // What a pass of EvaluateNetwork costs on the reference computer (speed 2000), as
 // bench/smlp_evaluation_bench.cpp measures it: the call itself (BM_CallCost_Xor), and per vector each input
 // a hidden unit adds (one per feature) and each L-unit of the L-unit network, which reads the vector's
-// values itself (BM_PerVector_Monk1AndIrisLUnits).
+// values itself (BM_PerVector_Monk1AndIrisLUnits). Taken only where the network cannot be built.
 constexpr double kPassSeconds = 8.0e-7;
 constexpr double kHiddenInputSeconds = 1.0e-8;
 constexpr double kLUnitSeconds = 1.7e-7;
+
+constexpr double kTernaryNetworks = 43046721.0;  // 3^16
+constexpr double kBinaryNetworks = 16777216.0;   // 64^4
+constexpr int kNewPlotSlots = 8;
+
+// The sample of the enumeration's networks: at least this many, evaluated for this long at the least, at
+// most this many; a hit's report written this many times.
+constexpr int kLeastSample = 256;
+constexpr double kSampleSeconds = 0.02;
+constexpr int kMostSample = 100000;
+constexpr int kHitWrites = 3;
+// A hit's report of about 700 bytes written and appended, where it cannot be timed.
+constexpr double kHitSeconds = 2.0e-4;
 
 }  // namespace
 
@@ -135,14 +151,105 @@ std::string EnumerationBuildRefusal(const Workbench& wb, const char* caption) {
   return ShapeRefusal(s.Inputs, s.Hidden, caption);
 }
 
-double EnumerationSeconds(const Workbench& wb, std::uint8_t mode) {
-  const BuildShape s = ShapeToBuild(wb);
-  const double networks = mode == 8 ? 43046721.0 : 16777216.0;  // 3^16, 64^4
-  double perVector = kHiddenInputSeconds * s.Hidden * std::max(0, wb.NumOfFeatures);
-  if (wb.LUnitsMode == 1) perVector += kLUnitSeconds * s.Inputs;
-  const double speed = wb.CPUCHECKED > 0.0 ? wb.CPUCHECKED : 2000.0;
-  return networks * (kPassSeconds + std::max(0, wb.NumOfVectors) * perVector) * 2000.0 / speed;
+double EnumerationSeconds(std::uint8_t mode, const EnumerationCosts& c) {
+  const double share = std::clamp(c.HitShare, 0.0, 1.0);
+  double networks = kTernaryNetworks, hits = share * networks;
+  if (mode != 8) {
+    networks = kBinaryNetworks;
+    hits = share * networks;
+    if (hits > kNewPlotSlots) {
+      // It ends at its eighth hit, which comes after about 8 / share networks.
+      networks = std::min(networks, kNewPlotSlots / share);
+      hits = kNewPlotSlots;
+    }
+  }
+  return networks * c.NetworkSeconds + hits * c.HitSeconds;
 }
+
+EnumerationCosts MeasureEnumerationCosts(Workbench& wb, std::uint8_t mode) {
+  EnumerationCosts c;
+  {
+    const BuildShape s = ShapeToBuild(wb);
+    double perVector = kHiddenInputSeconds * s.Hidden * std::max(0, wb.NumOfFeatures);
+    if (wb.LUnitsMode == 1) perVector += kLUnitSeconds * s.Inputs;
+    const double speed = wb.CPUCHECKED > 0.0 ? wb.CPUCHECKED : 2000.0;
+    c.NetworkSeconds = (kPassSeconds + std::max(0, wb.NumOfVectors) * perVector) * 2000.0 / speed;
+  }
+  // The network, its signals, the accuracy and the counters the sample changes are all put back.
+  const KeptState kept(wb);
+  struct PutBack {
+    const KeptState& kept;
+    Workbench& wb;
+    std::uint32_t seed;
+    int builds;
+    ~PutBack() {
+      kept.Restore(wb);
+      // Not kept by KeptState: the builder's random start weights drew from the generator, and the
+      // network built aside is no build of the run.
+      wb.Rng.Seed = seed;
+      wb.SMLPBuilds = builds;
+    }
+  } putBack{kept, wb, wb.Rng.Seed, wb.SMLPBuilds};
+  const bool built = wb.LUnitsMode == 1 ? (InitLUnitNet(wb, 1), true) : InitSMLPWeights(wb, false);
+  if (!built || !EnumerationRefusal(wb, "").empty()) return c;
+
+  // The weights the enumeration sets: the 16 input weights of -1, 0, 1 ("OldPlot"), or the 16 of 0, 1
+  // and the four thresholds of -0.5 .. 2.5 ("NewPlot").
+  static const double kTernary[3] = {-1.0, 0.0, 1.0};
+  static const double kBinary[2] = {0.0, 1.0};
+  static const double kThresholds[4] = {-0.5, 0.5, 1.5, 2.5};
+  const int threshold = wb.Layers[0];
+  const double hitBelow = mode == 8 ? 0.1 : 3.1;
+  RandomGenerator rng;
+  rng.Seed = 20240611u;
+  auto drawNetwork = [&] {
+    for (int u = 0; u < kUnits; ++u) {
+      for (int k = 0; k < kInputs; ++k)
+        InputWeight(wb, u, k) = mode == 8 ? kTernary[rng.Below(3)] : kBinary[rng.Below(2)];
+      if (mode != 8) InputWeight(wb, u, threshold) = kThresholds[rng.Below(4)];
+    }
+  };
+  Platform& plat = wb.Plat;
+  std::vector<double> hit;  // the input weights of the first hit of the sample
+  int sampled = 0, hits = 0;
+  const double t0 = plat.MonotonicSeconds();
+  double t = 0.0;
+  do {
+    drawNetwork();
+    if (EvaluateNetwork(wb) < hitBelow) {
+      ++hits;
+      if (hit.empty())
+        for (int u = 0; u < kUnits; ++u) hit.insert(hit.end(), wb.Net[1][u].Weights.begin(), wb.Net[1][u].Weights.end());
+    }
+    ++sampled;
+    t = plat.MonotonicSeconds() - t0;
+  } while ((sampled < kLeastSample || t < kSampleSeconds) && sampled < kMostSample);
+  c.NetworkSeconds = std::max(0.0, t) / sampled;
+  c.HitShare = static_cast<double>(hits) / sampled;
+  if (hit.empty()) return c;
+
+  // A hit's report, written where the run writes it before appending it to the hit report.
+  std::size_t i = 0;
+  for (int u = 0; u < kUnits; ++u)
+    for (double& w : wb.Net[1][u].Weights) w = hit[i++];
+  EvaluateNetwork(wb);
+  const std::string scratch = wb.ResultsPrefix + "_hit.txt";
+  const bool existed = FileExists(scratch);
+  wb.ResultsFileName = scratch;
+  c.HitSeconds = kHitSeconds;
+  try {
+    const double w0 = plat.MonotonicSeconds();
+    for (int k = 0; k < kHitWrites; ++k) CallWriteResultFile(wb, 5);
+    // The run appends the report to the hit report: its bytes are read and written once more.
+    c.HitSeconds = 1.5 * std::max(0.0, plat.MonotonicSeconds() - w0) / kHitWrites;
+  } catch (const WlError&) {
+    // Not written here (the run will say why): the model stands in.
+  }
+  if (!existed) std::remove(scratch.c_str());
+  return c;
+}
+
+double EnumerationSeconds(Workbench& wb, std::uint8_t mode) { return EnumerationSeconds(mode, MeasureEnumerationCosts(wb, mode)); }
 
 std::string EnumerationPlanRefusal(const Workbench& wb, const char* caption) {
   const int classes = wb.NumOfClasses;

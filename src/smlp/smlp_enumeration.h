@@ -49,11 +49,27 @@ std::string EnumerationPlanRefusal(const Workbench& wb, const char* caption);
 // or the SMLP (an input per value of every feature, the hidden neurons per class of HidPerOut).
 std::string EnumerationBuildRefusal(const Workbench& wb, const char* caption);
 
-// The seconds the enumeration of `mode` (7 "NewPlot", 8 "OldPlot") takes at most on the network the run is
-// about to build (the one EnumerationBuildRefusal reads) over the data set in place, at the computer's
-// measured speed: every network enumerated is a pass over the whole set ("NewPlot" ends earlier when its
-// eight slots are full). An L-unit network reads every vector's values through its L-units on every pass,
-// so its passes cost more than the coded inputs of the SMLP's.
-double EnumerationSeconds(const Workbench& wb, std::uint8_t mode);
+// What an enumeration costs: a network evaluated over the data set, and a hit's report written and
+// appended to the hit report; and the share of its networks that are hits.
+struct EnumerationCosts {
+  double NetworkSeconds = 0.0;
+  double HitSeconds = 0.0;
+  double HitShare = 0.0;
+};
+
+// The seconds the enumeration of `mode` (7 "NewPlot", 8 "OldPlot") takes at these costs: every network
+// enumerated is a pass over the set, and every hit a report written. "OldPlot" writes every hit of its
+// 43,046,721 networks; "NewPlot" ends at its eighth hit (or after its 16,777,216 networks).
+double EnumerationSeconds(std::uint8_t mode, const EnumerationCosts& c);
+
+// The costs measured on the network the run is about to build (the one EnumerationBuildRefusal reads)
+// over the data set in place: the network is built aside, a sample of the enumeration's networks is
+// evaluated on the platform's monotonic clock (a few hundredths of a second), and, when the sample has a
+// hit, a hit's report is written to the run's scratch file and removed. Everything is put back as it
+// was. Where the network cannot be built the costs are modelled at the computer's speed (without hits).
+EnumerationCosts MeasureEnumerationCosts(Workbench& wb, std::uint8_t mode);
+
+// EnumerationSeconds at the costs measured now.
+double EnumerationSeconds(Workbench& wb, std::uint8_t mode);
 
 }  // namespace wl

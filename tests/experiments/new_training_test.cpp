@@ -44,7 +44,8 @@ TEST(RoundUpForDisplay, TenthsBelowFourWholeSecondsAbove) {
   for (const auto& [x, shown] : cases) EXPECT_NEAR(RoundUpForDisplay(x), shown, 1e-12) << x;
 }
 
-// The estimate by method: the terms as the labels show them and the total, worked out by hand.
+// The estimate by method at fixed costs of an evaluation: the terms as the labels show them and the
+// total, worked out by hand. The SVD and plot terms go by the computer's speed.
 TEST(EstimateTimes, TermsAndTotalByMethod) {
   struct Case {
     const char* what;
@@ -62,16 +63,40 @@ TEST(EstimateTimes, TermsAndTotalByMethod) {
     x.Parts = parts;
     x.PlotLines = 25;
     x.Quality = 2;
+    x.Costs.Pass = 1e-4;
+    x.Costs.RulePass = 2e-4;
+    x.Costs.TableTrial = 2e-5;
+    x.Costs.TablePass = 1.5e-4;
     return x;
   };
   std::vector<Case> cases;
-  // iris, 4 hidden neurons: T = 1.64 * 63000 * 5e-6 = 0.5166, S = 0.175^3, D = 105000 / 31400 / 4.
-  cases.push_back({"VSS on iris", in(TrainingMethod::VSS, 35, 150, 12, 1), 0.6, 0.1, 0.9, 2, "2s"});
+  {
+    // VSS on iris: 35 weights of 3 trials each, a full pass each: 35 * 3e-4 * 1000 = 10.5 s, and the
+    // epochs' and weights' own work 1000 * (1e-5 + 35 * 1e-6) = 0.045 s. S = 0.175^3, D = 105000 / 31400 / 4.
+    EstimateInputs x = in(TrainingMethod::VSS, 35, 150, 1000, 1);
+    x.Neurons = 7;
+    cases.push_back({"VSS on iris", x, 11.0, 0.1, 0.9, 12, "12s"});
+    // Through the signal table each trial and the fold of a kept change cost a table trial:
+    // 35 * 4 * 2e-5 * 1000 = 2.8 s + 0.045 s.
+    x.SignalTable = true;
+    cases.push_back({"VSS with the signal table", x, 2.9, 0.1, 0.9, 5, "5s"});
+    // S1-R with "max E": the second run doubles it; 2 parts halve the evaluations.
+    x.Method = TrainingMethod::S1R;
+    x.Runs = 2;
+    x.Parts = 2;
+    cases.push_back({"S1-R, max E, 2 parts", x, 2.9, 0.1, 0.9, 5, "5s"});  // (1.4 + 0.045) * 2
+    // The standard route tries 2 values of a weight, weight sections every point of the section.
+    x = in(TrainingMethod::VSS, 35, 150, 1000, 1);
+    x.Route = OneChangeRoute::Standard;
+    cases.push_back({"standard route", x, 8.0, 0.1, 0.9, 9, "9s"});  // 7 + 0.045
+    x.Route = OneChangeRoute::WeightSections;
+    x.SectionPoints = 21;
+    cases.push_back({"weight sections", x, 74.0, 0.1, 0.9, 75, "75s"});  // 73.5 + 0.045
+  }
   {
     // The numerical gradient from what its epochs evaluate. Breast cancer, 4 hidden neurons, 4000 epochs of
-    // "NG sections" with the signal table, on a computer of speed 23800: per epoch 1 + 2 + 177.077 + 2 full
-    // passes of 569 * (1.5e-9 * 134 + 3.5e-7) = 3.13519e-4 s and 134 trials of 569 * 2.5e-8 * 3 s:
-    // 251.212 s at speed 2000, 21.110 s at 23800 (the run takes about 29 s there).
+    // "NG sections" with the signal table: per epoch 1 + 2 + 177.077 + 2 full passes, 2 of them filling
+    // the table, and 134 table trials: (180.077e-4 + 3e-4 + 134 * 2e-5) * 4000 + 4000 * 1e-5 = 84.0 s.
     // S = 0.67^3 * 2000 / 23800 = 0.0253; D = 0.8 * 569 * 134 * 25 / 35360 / 8 * 2000 / 23800 = 0.4530.
     EstimateInputs x = in(TrainingMethod::NG, 134, 569, 4000, 1);
     x.Outputs = 2;
@@ -80,49 +105,40 @@ TEST(EstimateTimes, TermsAndTotalByMethod) {
     x.NGSignalTable = true;
     x.Quality = 3;
     x.ComputerSpeed = 23800.0;
-    cases.push_back({"NG sections with the signal table, breast cancer", x, 22.0, 0.1, 0.5, 23, "23s"});
-    // Iris, 12 epochs of the standard step by full passes: 1 + 2 + 70 + 1 passes of 150 * (1.5e-9 * 35 +
-    // 3.5e-7) = 6.0375e-5 s: 0.0536 s.
-    x = in(TrainingMethod::NG, 35, 150, 12, 1);
-    x.Outputs = 3;
-    x.NGStep = NGStepRule::Standard;
-    cases.push_back({"NG standard by full passes, iris", x, 0.1, 0.1, 0.9, 2, "2s"});
-    // 662 weights, 1000 epochs of DH1 (83 trials) through the table, in 2 parts: 3 full passes and 85
-    // passes of the DH1 error (two full passes each) of 569 * (1.5e-9 * 662 + 3.5e-7) = 7.6417e-4 s, and
-    // 662 trials of 569 * 2.5e-8 * 3 s: (173 * 7.6417e-4 + 0.028255) * 1000 / 2 = 80.23 s; S = 3.31^3.
+    cases.push_back({"NG sections with the signal table, breast cancer", x, 84.0, 0.1, 0.5, 85, "85s"});
+    // 1000 epochs of DH1 (83 trials) through the table, in 2 parts: 3 full passes, 85 rule passes and
+    // 662 trials: (1e-4 + 3e-4 + 85 * 2e-4 + 662 * 2e-5) * 1000 / 2 + 0.01 = 15.33 s; S = 3.31^3.
     x = in(TrainingMethod::NG, 662, 569, 1000, 2);
-    x.Outputs = 2;
     x.NGStep = NGStepRule::DH1;
     x.NGDH1Trials = 83;
     x.NGSignalTable = true;
     x.PlotLines = 0;
-    cases.push_back({"NG DH1 with the signal table in 2 parts", x, 81.0, 37.0, 0.0, 117, "117s"});
+    cases.push_back({"NG DH1 with the signal table in 2 parts", x, 16.0, 37.0, 0.0, 53, "53s"});
   }
   {
-    // T = 1000 * 5e-6 * 200^2 * 100 / 2 = 10000, S = 1, D = 4e6 / 38000 = 105.26; a computer twice as
-    // fast halves them: 5000 + 0.5 + 52.63 + 1 = 5054 s = 84.2 min.
-    EstimateInputs x = in(TrainingMethod::S2D, 200, 1000, 100, 2);
+    // S2-D: 10 epochs of 100000 pair trials, each a rule pass over the whole set (the parts do not
+    // count): 200 s, and the 50 neurons' own work 10 * (1e-5 + 50 * 5e-6) = 0.0026 s; S = 1, D = 4e6 /
+    // 38000 = 105.26; a computer twice as fast halves those two: 200 + 0.5 + 52.63 + 1 = 254 s.
+    EstimateInputs x = in(TrainingMethod::S2D, 200, 1000, 10, 2);
+    x.Neurons = 50;
+    x.PairTrials = 100000;
     x.Quality = 0;
     x.ComputerSpeed = 4000.0;
-    cases.push_back({"S2-D on a faster computer", x, 5000.0, 0.5, 53.0, 5054, "1h 24m"});
+    cases.push_back({"S2-D on a faster computer", x, 201.0, 0.5, 53.0, 254, "4min 14s"});
+    // From zero weights: one pass over its pairs and the line of 100 points, whatever the epochs.
+    x.Method = TrainingMethod::D2zero;
+    x.PairTrials = 1150;
+    cases.push_back({"D2-zero", x, 0.3, 0.5, 53.0, 54, "54s"});  // 1250 * 2e-4
   }
   {
-    // BP ignores the parts: 150*35*1000 / 1e7 = 0.525; the Matlab PCA: 0.04 * 0.00536 + 2.
+    // BP: epochs 0 to 1000 of 2.2 passes and the epoch's own work, the parts ignored:
+    // 1001 * (2.2e-4 + 1e-5) = 0.23 s; the Matlab PCA: 0.04 * 0.00536 + 2. Online: 3.2 passes.
     EstimateInputs x = in(TrainingMethod::BP, 35, 150, 1000, 4);
     x.MatlabPCA = true;
     x.PlotLines = 0;
-    cases.push_back({"BP with the PCA in Matlab", x, 0.6, 2.1, 0.0, 4, "4s"});
-  }
-  {
-    // 120 weights with the signal table: halved twice; 1.98 * 120000 * 5e-6 = 1.188 -> 0.297.
-    EstimateInputs x = in(TrainingMethod::S1R, 120, 100, 10, 1);
-    x.SignalTable = true;
-    x.PlotLines = 16;
-    x.Quality = 3;
-    cases.push_back({"S1-R with the signal table", x, 0.3, 0.3, 0.6, 2, "2s"});
-    // With weight sections the signal table does not count.
-    x.WeightSection = true;
-    cases.push_back({"S1-R with weight sections", x, 1.2, 0.3, 0.6, 3, "3s"});
+    cases.push_back({"BP with the PCA in Matlab", x, 0.3, 2.1, 0.0, 3, "3s"});
+    x.OnlineBP = true;
+    cases.push_back({"online BP", x, 0.4, 2.1, 0.0, 3, "3s"});  // 1001 * 3.3e-4 = 0.33
   }
   for (const Case& c : cases) {
     const TimeEstimate t = EstimateTimes(c.in);
@@ -132,6 +148,23 @@ TEST(EstimateTimes, TermsAndTotalByMethod) {
     EXPECT_EQ(t.TotalSeconds, c.total) << c.what;
     EXPECT_EQ(t.TotalText, c.text) << c.what;
   }
+}
+
+// Where this network cannot be timed, the costs are those of the reference computer scaled to the
+// computer's speed: a full pass per vector and weight and per vector, the rule's pass as two, a table
+// trial per vector and neuron reached.
+TEST(EstimateTimes, ModelledCostsAtTheComputersSpeed) {
+  EstimateInputs in;
+  in.Weights = 134;
+  in.Vectors = 569;
+  in.Outputs = 2;
+  const EvaluationCosts at2000 = ModelledEvaluationCosts(in, 2000.0);
+  EXPECT_NEAR(at2000.Pass, 569 * (1.5e-9 * 134 + 3.5e-7), 1e-15);
+  EXPECT_NEAR(at2000.RulePass, 2 * at2000.Pass, 1e-15);
+  EXPECT_NEAR(at2000.TableTrial, 569 * 2.5e-8 * 3, 1e-15);
+  const EvaluationCosts faster = ModelledEvaluationCosts(in, 8000.0);
+  EXPECT_NEAR(faster.Pass, at2000.Pass / 4, 1e-15);
+  EXPECT_NEAR(ModelledEvaluationCosts(in, 0.0).Pass, at2000.Pass, 1e-15);  // no speed: the reference's
 }
 
 // The evaluations of a numerical-gradient epoch, by the direction's rule and the step's, for 10 weights.
@@ -206,6 +239,8 @@ class NewTrainingTest : public ::testing::Test {
     plat.ProgramDir = dir.string();
     plat.ClockMs = 10000;
     plat.ClockDay = 2;  // second 86410 of the year
+    // Every evaluation the estimate times costs 2^-16 s (15.3 microseconds), on every computer.
+    plat.MonotonicTick = 1.0 / 65536.0;
     wb = std::make_unique<Workbench>(plat, dir.string());
     wb->CPUCHECKED = 2000.0;
     wb->Rng.Seed = 12345;
@@ -258,7 +293,8 @@ TEST_F(NewTrainingTest, TheWholeRunOnIris) {
   EXPECT_FALSE(TracedAny(8) || TracedAny(17) || TracedAny(29));
   EXPECT_EQ(wb->ProgressStage, "56");
   EXPECT_EQ(wb->Form1.Label55.Caption(), "NumOfWeights: 35    NumOfVectors: 150");
-  EXPECT_NEAR(wb->EstTrainingTime, 0.6, 1e-12);
+  // 12 epochs of 35 weights, 3 trials each: 12 * (105 * 2^-16 + 1e-5 + 35e-6) = 0.0198 s.
+  EXPECT_NEAR(wb->EstTrainingTime, 0.1, 1e-12);
   EXPECT_NEAR(wb->EstSVDTime, 0.1, 1e-12);
   EXPECT_NEAR(wb->EstPlotTime, 0.9, 1e-12);
   EXPECT_EQ(wb->Form1.TrainingEdit.Text(), "0.00s");
@@ -273,16 +309,17 @@ TEST_F(NewTrainingTest, TheWholeRunOnIris) {
 }
 
 TEST_F(NewTrainingTest, TheLabelsShowTheEstimateUntilTheNetworkIsBuiltForTraining) {
-  // No to the question keeps the estimate in the labels; iris with 999999 epochs: 43050 s of training.
+  // No to the question keeps the estimate in the labels; iris with 999999 epochs of 35 weights, 3 trials
+  // each: 999999 * (105 * 2^-16 + 1e-5 + 35e-6) = 1647.17 s of training, 1649 s in all.
   wb->Form1.EpochEditT2.SetText("999999");
   Answer();
   plat.QuestionAnswers.push_back(Answer::No);
   Run();
   ASSERT_EQ(plat.Questions.size(), 1u);
   EXPECT_EQ(plat.Questions[0].Caption, "Warning: Possible Long Operation");
-  EXPECT_EQ(plat.Questions[0].Text, "Estimated Total Time: 11h 58m Continue?");
+  EXPECT_EQ(plat.Questions[0].Text, "Estimated Total Time: 27min Continue?");
   EXPECT_EQ(wb->Form1.Label56.Caption(),
-            "ESTIMATED TIMES:    Training: 43050s     SVD: 0.1s     Drawing Plot: 0.9s     Total Time: 11h 58m");
+            "ESTIMATED TIMES:    Training: 1648s     SVD: 0.1s     Drawing Plot: 0.9s     Total Time: 27min");
   EXPECT_EQ(trace.back(), 17);
   // The data set and the network stay; nothing was trained.
   EXPECT_EQ(wb->Layers, (std::vector<int>{4, 4, 3}));
@@ -290,6 +327,61 @@ TEST_F(NewTrainingTest, TheLabelsShowTheEstimateUntilTheNetworkIsBuiltForTrainin
   EXPECT_EQ(wb->Form1.TrainingEdit.Text(), "  ");
   EXPECT_EQ(wb->Form1.modWEdit.Text(), "");
   EXPECT_FALSE(fs::exists(Results("iris_86410_InitWeights.txt")));
+}
+
+// The estimate times what the method evaluates on the network and data set in place (each timed call
+// costs the test clock's step) and puts back what the evaluations changed: the signals, the accuracy, the
+// signal table, the evaluation count. What the method does not evaluate keeps the modelled cost.
+TEST_F(NewTrainingTest, TheEstimateTimesTheEvaluationsAndPutsBackWhatTheyChange) {
+  constexpr double kTick = 1.0 / 65536.0;
+  Answer();
+  wb->Form1.EpochEditT2.SetText("0");
+  Run();  // iris read, its network built and trained for no epochs
+  auto signals = [this] {
+    std::vector<double> all;
+    for (const auto& layer : wb->Net)
+      for (const TNeuron& n : layer) {
+        all.insert(all.end(), n.Weights.begin(), n.Weights.end());
+        all.push_back(n.Signal);
+      }
+    return all;
+  };
+  struct Case {
+    const char* what;
+    TrainingMethod method;
+    bool table;
+    NGStepRule rule;
+    double pass, rulePass, trial, tablePass, kernel;  // kTick where timed, else -1 (the model's)
+  };
+  const Case cases[] = {
+      {"NG DH1 through the table", TrainingMethod::NG, true, NGStepRule::DH1, kTick, kTick, kTick, kTick, 0.0},
+      {"NG sections by full passes", TrainingMethod::NG, false, NGStepRule::Sections, kTick, -1, -1, -1, 0.0},
+      {"VSS through the table", TrainingMethod::VSS, true, NGStepRule::Sections, kTick, -1, kTick, kTick, 0.0},
+      {"S2-D", TrainingMethod::S2D, false, NGStepRule::Sections, kTick, kTick, -1, -1, 0.0},
+      {"BP", TrainingMethod::BP, false, NGStepRule::Sections, kTick, -1, -1, -1, kTick},
+  };
+  for (const Case& c : cases) {
+    wb->Form1.useST.SetChecked(c.table);
+    wb->Form1.SMSTBox.SetChecked(c.table);
+    wb->Form1.DH1Button.SetChecked(c.rule == NGStepRule::DH1);
+    wb->Form1.h01.SetChecked(c.rule == NGStepRule::Sections);
+    EstimateInputs in = EstimateInputsFor(*wb, c.method);
+    const EvaluationCosts model = in.Costs;
+    wb->SuccessRate = 0.25;
+    const std::vector<double> before = signals();
+    const auto table = wb->SignalTable;
+    const std::int64_t count = wb->SigmoidCount;
+    const EvaluationCosts t = MeasureEvaluationCosts(*wb, in);
+    EXPECT_DOUBLE_EQ(t.Pass, c.pass) << c.what;
+    EXPECT_DOUBLE_EQ(t.RulePass, c.rulePass < 0 ? model.RulePass : c.rulePass) << c.what;
+    EXPECT_DOUBLE_EQ(t.TableTrial, c.trial < 0 ? model.TableTrial : c.trial) << c.what;
+    EXPECT_DOUBLE_EQ(t.TablePass, c.tablePass < 0 ? model.TablePass : c.tablePass) << c.what;
+    EXPECT_DOUBLE_EQ(t.KernelPass, c.kernel) << c.what;
+    EXPECT_EQ(signals(), before) << c.what;
+    EXPECT_EQ(wb->SuccessRate, 0.25) << c.what;
+    EXPECT_EQ(wb->SignalTable, table) << c.what;
+    EXPECT_EQ(wb->SigmoidCount, count) << c.what;
+  }
 }
 
 TEST_F(NewTrainingTest, YesToTheQuestionTrains) {

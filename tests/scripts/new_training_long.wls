@@ -1,5 +1,6 @@
 # The long-operation question of "New Training": answered No, the run stops after the estimate (data set
-# read, network built, nothing trained); with the warning switched off (0) no question comes.
+# read, network built, nothing trained); with the warning switched off (0) no question comes. 999999
+# epochs of VSS on iris take far longer than 2 minutes on any computer.
 copy ../data/new_training_speed.ini weightlab.ini
 clock 00:00:10.000 2
 start
@@ -11,12 +12,11 @@ click TrainingT2
 expect no-message
 expect text Label18 "iris.dat"
 expect text Label55 "NumOfWeights: 35    NumOfVectors: 150"
-expect text Label56 "ESTIMATED TIMES:    Training: 43050s     SVD: 0.1s     Drawing Plot: 0.9s     Total Time: 11h 58m"
 expect text TrainingEdit "  "
 expect text modWEdit ""
 expect no-file results/iris_86410_InitWeights.txt
 
-# Short runs ask nothing: 12 epochs are estimated at 2 seconds, below the 2 minutes of the limit.
+# Short runs ask nothing: 12 epochs take a fraction of a second, far below the 2 minutes of the limit.
 set EpochEditT2 12
 answer open DATA/iris.dat
 click TrainingT2

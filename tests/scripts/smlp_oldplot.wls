@@ -5,6 +5,8 @@ clock 00:00:10.000 2
 start
 seed 3
 set HidPerOutEdit 2
+# Its 43 million passes take minutes in a slow build: no warning, whatever the estimate.
+set WLEdit 0
 set HidPerOut1Edit 2
 answer open DATA/xor_discrete.dat
 click Simple1

@@ -145,6 +145,55 @@ TEST_F(EnumerationTest, ClassFlagsFollowTheLastVectorOfEachClass) {
   EXPECT_EQ(wb->ErrorEvaluations, before + 1);
 }
 
+// The estimate at fixed costs: every network a pass, every hit a report. "OldPlot" writes every hit of
+// its 3^16 networks; "NewPlot" ends at its eighth hit, after about 8 / share of its 64^4 networks.
+TEST(EnumerationSeconds, NetworksAndHitsAtFixedCosts) {
+  struct Case {
+    const char* what;
+    std::uint8_t mode;
+    double share, seconds;
+  };
+  const Case cases[] = {
+      {"OldPlot without hits", 8, 0.0, 43.046721},
+      {"OldPlot, a quarter hits", 8, 0.25, 43.046721 + 0.25 * 43046721 * 2e-4},  // 2195.38 s
+      {"NewPlot without hits", 7, 0.0, 16.777216},
+      {"NewPlot, hits often", 7, 0.001, 8000 * 1e-6 + 8 * 2e-4},
+      {"NewPlot, fewer than 8 hits in all", 7, 1e-7, 16.777216 + 1.6777216 * 2e-4},
+  };
+  for (const Case& c : cases) {
+    EnumerationCosts costs;
+    costs.NetworkSeconds = 1e-6;
+    costs.HitSeconds = 2e-4;
+    costs.HitShare = c.share;
+    EXPECT_NEAR(EnumerationSeconds(c.mode, costs), c.seconds, 1e-6) << c.what;
+  }
+}
+
+// "OldPlot" measures its network's evaluation on the network it is about to build, built aside: at 2^-16 s
+// a network (the test's clock), 3^16 networks take 657 s, past a warning limit of 10 minutes. "No" ends the
+// run before it changes anything: no network built, no run log, no scratch or hit report, the random
+// generator as it was.
+TEST_F(EnumerationTest, OldPlotAsksAtTheMeasuredCostAndNoChangesNothing) {
+  plat.MonotonicTick = 1.0 / 65536.0;
+  wb->WarnLimit = 10.0;
+  wb->Form1.WLEdit.SetText("10");
+  const std::vector<int> layers = wb->Layers;
+  const int builds = wb->SMLPBuilds;
+  const std::uint32_t seed = wb->Rng.Seed;
+  plat.QuestionAnswers.push_back(Answer::No);
+  wb->NetKind = 8;
+  EXPECT_FALSE(RunSMLP(*wb, 8));
+  ASSERT_EQ(plat.Questions.size(), 1u);
+  EXPECT_EQ(plat.Questions[0].Text, "Estimated Total Time: 10min Continue?");
+  EXPECT_TRUE(plat.Messages.empty());
+  EXPECT_EQ(wb->Layers, layers);
+  EXPECT_EQ(wb->SMLPBuilds, builds);
+  EXPECT_EQ(wb->Rng.Seed, seed);
+  EXPECT_FALSE(fs::exists(Results("_SMLP.txt")));
+  EXPECT_FALSE(fs::exists(Results("_hit.txt")));
+  EXPECT_FALSE(fs::exists(Results("_rs-trn.txt")));
+}
+
 // Fewer than four hidden units (one per class) or inputs: both enumerations refuse with a message before
 // they build a network, and write nothing.
 TEST_F(EnumerationTest, TheEnumerationsRefuseASmallNetwork) {
