@@ -1,6 +1,7 @@
 #include "gui/editor_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QShowEvent>
 #include <QStringDecoder>
+
+#include "gui/screen_place.h"
 
 namespace wl {
 
@@ -76,6 +80,20 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     }
   }
   event->accept();
+}
+
+void EditorWindow::showEvent(QShowEvent* event) {
+  // The window system would put a new editor where it put the last one, hiding it: with others open, it
+  // goes one step right of and below them (the first one it would lie on, and so on).
+  if (!shown_ && !event->spontaneous()) {
+    shown_ = true;
+    const EditorWindow* older = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* e = dynamic_cast<EditorWindow*>(w); e && e != this && e->isVisible() && !e->isMinimized())
+        if (!older || e->frameGeometry().top() < older->frameGeometry().top()) older = e;
+    if (older) move(CascadedPlace(this, older->frameGeometry().topLeft()));
+  }
+  QMainWindow::showEvent(event);
 }
 
 }  // namespace wl

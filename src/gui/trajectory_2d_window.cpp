@@ -81,9 +81,21 @@ void Trajectory2DWindow::ApplyGeometry() {
   const QSize size(width, std::max(w.Height, w.PanelTop + kArrowsHeight + panelHeight + 2));
   AskSize(this, size);
   picture_->setGeometry(1, 2, w.PlotWidth, w.PlotHeight);
-  arrows_->setGeometry(w.PanelLeft, w.PanelTop, std::max(400, arrows_->sizeHint().width()), kArrowsHeight - 2);
-  panel_->setGeometry(w.PanelLeft, w.PanelTop + kArrowsHeight, std::max(w.PanelWidth, panel_->sizeHint().width()), panelHeight);
+  // In a window made narrower (to keep clear of another one) the rows are as well, down to what their
+  // controls need.
+  const int room = QWidget::width() - w.PanelLeft - 1;
+  const int arrowsWidth = arrows_->sizeHint().width(), panelWidth = panel_->sizeHint().width();
+  arrows_->setGeometry(w.PanelLeft, w.PanelTop, std::max(arrowsWidth, std::min(std::max(400, arrowsWidth), room)),
+                       kArrowsHeight - 2);
+  panel_->setGeometry(w.PanelLeft, w.PanelTop + kArrowsHeight,
+                      std::max(panelWidth, std::min(std::max(w.PanelWidth, panelWidth), room)), panelHeight);
   view_->HideCells(kLT2Hidden);
+  KeepRoomFor(this, {arrows_, panel_});
+}
+
+void Trajectory2DWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ApplyGeometry();
 }
 
 void Trajectory2DWindow::ShowFromModel() {
