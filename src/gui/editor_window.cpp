@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QShowEvent>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "gui/screen_place.h"
 
@@ -91,7 +92,22 @@ void EditorWindow::showEvent(QShowEvent* event) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* e = dynamic_cast<EditorWindow*>(w); e && e != this && e->isVisible() && !e->isMinimized())
         if (!older || e->frameGeometry().top() < older->frameGeometry().top()) older = e;
-    if (older) move(CascadedPlace(this, older->frameGeometry().topLeft()));
+    if (older) {
+      const QPoint at = CascadedPlace(this, older->frameGeometry().topLeft());
+      // Not framed yet, the window is placed by its client: it goes where a frame like the older one's, put
+      // at that place, has its client, and is made smaller where the screen's edge would move it back.
+      QPoint client = at;
+      if (frameGeometry() == geometry()) client += older->geometry().topLeft() - older->frameGeometry().topLeft();
+      const QRect area = FreeScreenArea(older);
+      const QMargins m = FrameMargins(this);
+      if (!area.isEmpty()) {
+        const QSize room(area.right() + 1 - client.x() - m.left() - m.right(),
+                         area.bottom() + 1 - client.y() - m.top() - m.bottom());
+        resize(std::max(minimumWidth(), std::min(width(), room.width())),
+               std::max(minimumHeight(), std::min(height(), room.height())));
+      }
+      move(client);
+    }
   }
   QMainWindow::showEvent(event);
 }

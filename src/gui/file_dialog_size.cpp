@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHash>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -55,10 +58,12 @@ class WidenWhenShown : public QObject {
     if (!area.isEmpty()) width = std::min(width, area.width() - frame.left() - frame.right());
     if (width <= dialog_->width()) return;
     // Wider on both sides, so that it stays centred where it was put; kept on the screen.
-    const int grown = width - dialog_->width();
+    // The dialog centres itself over its owner after this, in its new width; kept on the screen once shown.
     dialog_->resize(width, dialog_->height());
-    dialog_->move(dialog_->pos() - QPoint(grown / 2, 0));
-    KeepOnScreen(dialog_);
+    QPointer<QFileDialog> shown(dialog_);
+    QTimer::singleShot(0, dialog_, [shown] {
+      if (shown && shown->isVisible()) KeepOnScreen(shown);
+    });
   }
 
   QPointer<QFileDialog> dialog_;
@@ -71,14 +76,23 @@ void FitFileDialogToNames(QFileDialog& dialog, const QString& folder, const QStr
   if (!view) return;
   const QFontMetrics fm = view->fontMetrics();
   const QLocale locale = QLocale::system();
-  int name = fm.horizontalAdvance(QFileInfo(proposedName).fileName());
-  int size = 0;
+  // The widest text of each column: name, size, kind and date, as the dialog writes them.
+  int name = fm.horizontalAdvance(QFileInfo(proposedName).fileName()), size = 0, kind = 0, date = 0;
+  QHash<QString, int> kinds;  // the width of each suffix's kind, looked up once
+  const QMimeDatabase mimes;
   QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   for (int n = 0; n < kNamesMeasured && it.hasNext(); ++n) {
     const QFileInfo info = it.nextFileInfo();
     name = std::max(name, fm.horizontalAdvance(info.fileName()));
-    // The sizes as the dialog writes them.
-    if (info.isFile()) size = std::max(size, fm.horizontalAdvance(locale.formattedDataSize(info.size())));
+    date = std::max(date, fm.horizontalAdvance(locale.toString(info.lastModified(), QLocale::ShortFormat)));
+    if (!info.isFile()) continue;
+    size = std::max(size, fm.horizontalAdvance(locale.formattedDataSize(info.size())));
+    auto known = kinds.find(info.suffix());
+    if (known == kinds.end()) {
+      const QMimeType mime = mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+      known = kinds.insert(info.suffix(), fm.horizontalAdvance(mime.comment().isEmpty() ? mime.name() : mime.comment()));
+    }
+    kind = std::max(kind, *known);
   }
   // Beside the text: the entry's icon, the margins of icon and text, and a little room.
   const QStyle* style = view->style();
@@ -86,10 +100,10 @@ void FitFileDialogToNames(QFileDialog& dialog, const QString& folder, const QStr
   const int icon = view->iconSize().isValid() ? view->iconSize().width()
                                               : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
   QHeaderView* header = view->header();
-  const int nameWidth = name + icon + 2 * margin + fm.averageCharWidth();
-  const int sizeWidth = size + margin + fm.averageCharWidth();
-  if (header->count() > 0 && header->sectionSize(0) < nameWidth) header->resizeSection(0, nameWidth);
-  if (header->count() > 1 && header->sectionSize(1) < sizeWidth) header->resizeSection(1, sizeWidth);
+  const int room = margin + fm.averageCharWidth();
+  const int widths[] = {name + icon + margin + room, size + room, kind + room, date + room};
+  for (int column = 0; column < 4 && column < header->count(); ++column)
+    if (header->sectionSize(column) < widths[column]) header->resizeSection(column, widths[column]);
   new WidenWhenShown(&dialog);
 }
 

@@ -8,9 +8,9 @@ class QFileDialog;
 
 namespace wl {
 
-// Makes the dialog's name and size columns wide enough for the entries of `folder` (its first few thousand)
-// and for `proposedName`, and the dialog, when it is shown, wide enough for its columns, as far as the
-// free area of the screen allows. Columns the user made wider (kept by Qt between dialogs) stay so.
+// Makes the dialog's columns (name, size, kind, date) wide enough for the entries of `folder` (its first
+// few thousand) and for `proposedName`, and the dialog, when it is shown, wide enough for its columns, as
+// far as the free area of the screen allows. Columns the user made wider (kept by Qt between dialogs) stay.
 void FitFileDialogToNames(QFileDialog& dialog, const QString& folder, const QString& proposedName);
 
 }  // namespace wl

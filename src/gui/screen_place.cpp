@@ -156,8 +156,11 @@ void SetScreenArea(const QRect& area) { assumedArea = area; }
 
 void KeepRoomFor(QWidget* window, std::initializer_list<const QWidget*> parts) {
   QRect need;
-  for (const QWidget* part : parts)
-    if (part) need |= QRect(part->pos(), part->sizeHint().expandedTo(part->minimumSizeHint()));
+  for (const QWidget* part : parts) {
+    if (!part) continue;
+    const QSize least = part->minimumSizeHint();
+    need |= QRect(part->pos(), least.isValid() ? least : part->sizeHint());
+  }
   // A pixel of room right of and below them, as the windows leave at their left and top.
   if (!need.isEmpty()) window->setMinimumSize(need.right() + 2, need.bottom() + 2);
 }

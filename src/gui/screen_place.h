@@ -47,7 +47,7 @@ QRect PlaceClearOf(const QRect& area, const QRect& wanted, const QRect& clear, i
 // them all clear, the last (the least needed) is given up, and so on.
 QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRect>& clear, int minHeight);
 // A window whose parts are placed by hand (it has no layout to say so) keeps room for its controls: its
-// least size is what shows `parts` whole, each at its place and as large as its size hint wants, and no
+// least size is what shows `parts` whole, each at its place and at its least size (its layout's), and no
 // placement (KeepOnScreen, CascadedPlace) makes it smaller than that.
 void KeepRoomFor(QWidget* window, std::initializer_list<const QWidget*> parts);
 // Keeps a window that is shown already, or about to be, on the screen (now and once it is framed).

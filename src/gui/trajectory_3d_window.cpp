@@ -66,6 +66,8 @@ Trajectory3DWindow::Trajectory3DWindow(Workbench& wb) : QWidget(nullptr, Qt::Win
                         Arrow{"X <", "UpDown1", false}, Arrow{"X >", "UpDown1", true}, Arrow{"Y <", "UpDown2", false},
                         Arrow{"Y >", "UpDown2", true}, Arrow{"Z ^", "UpDown4", true}, Arrow{"Z v", "UpDown4", false}}) {
     auto* b = new QPushButton(QString::fromLatin1(a.text), arrows_);
+    // An arrow needs no more than its caption (the style's least button width is for dialogs).
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
     connect(b, &QPushButton::clicked, this, [this, a] {
       ClickUpDown(wb_, "LT3", a.upDown, a.up);
       picture_->update();
@@ -82,7 +84,8 @@ void Trajectory3DWindow::ApplyGeometry() {
   const TLT3& w = wb_.LT3;
   // The arrows and the panel keep the room the window's layout gives them unless their controls need more
   // in this font; the window grows by what they need.
-  const QSize arrows = arrows_->sizeHint().expandedTo(QSize(kArrowsWidth, kArrowsHeight - 2));
+  const QSize arrowsLeast = arrows_->minimumSizeHint(), panelLeast = panel_->minimumSizeHint();
+  const QSize arrows = arrowsLeast.expandedTo(QSize(kArrowsWidth, kArrowsHeight - 2));
   const int panelTop = w.PanelTop + arrows.height() + 2;
   const QSize panel = panel_->sizeHint().expandedTo(QSize(w.PanelWidth, w.PanelHeight - kArrowsHeight));
   // The model's size is taken when it changes or the window is shown; a window made smaller to keep clear
@@ -92,9 +95,9 @@ void Trajectory3DWindow::ApplyGeometry() {
   // In a window made narrower the rows are as well, down to what their controls need.
   const int room = width() - w.PanelLeft - 1;
   picture_->setGeometry(1, 2, w.PlotWidth, w.PlotHeight);
-  arrows_->setGeometry(w.PanelLeft, w.PanelTop, std::max(arrows_->sizeHint().width(), std::min(arrows.width(), room)),
+  arrows_->setGeometry(w.PanelLeft, w.PanelTop, std::max(arrowsLeast.width(), std::min(arrows.width(), room)),
                        arrows.height());
-  panel_->setGeometry(w.PanelLeft, panelTop, std::max(panel_->sizeHint().width(), std::min(panel.width(), room)),
+  panel_->setGeometry(w.PanelLeft, panelTop, std::max(panelLeast.width(), std::min(panel.width(), room)),
                       panel.height());
   view_->HideCells(kLT3Hidden);
   KeepRoomFor(this, {arrows_, panel_});
@@ -168,7 +171,7 @@ void Trajectory1DWindow::ApplyGeometry() {
   AskSize(this, QSize(std::max(w.Width, panel.width() + 2), std::max(w.Height, w.PanelTop + panel.height())));
   // In a window made narrower the panel is as well, down to what its controls need.
   picture_->setGeometry(1, 2, w.PlotWidth, w.PlotHeight);
-  panel_->setGeometry(1, w.PanelTop, std::max(panel_->sizeHint().width(), std::min(panel.width(), width() - 2)),
+  panel_->setGeometry(1, w.PanelTop, std::max(panel_->minimumSizeHint().width(), std::min(panel.width(), width() - 2)),
                       panel.height());
   view_->HideCells(kEFormHidden);
   KeepRoomFor(this, {panel_});

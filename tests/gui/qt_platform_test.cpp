@@ -185,8 +185,9 @@ TEST(QtPlatform, ANewEditorIsCascadedFromTheOpenOnes) {
 }
 
 // The file dialogs open wide enough for the names the program writes into its folders and for their sizes:
-// neither a picture's long name ("iris_..._TR...00_c1-c2o_s1.gif") nor its size ("135...KiB") is cut, and
-// the dialog stays on the screen. Measured against the view's own need once it has listed the folder.
+// neither a picture's long name ("iris_..._TR...00_c1-c2o_s1.gif") nor its size ("135...KiB") is cut, nor
+// its kind and date, and the dialog stays on the screen. Measured against the view's own need once it has
+// listed the folder.
 TEST(QtPlatform, TheFileDialogShowsTheResultNamesAndSizesWhole) {
   test::TempProgramDir dir{"wl_gui_"};
   dir.Write("results/iris_29876543_TR2D_D1_0-1200_c1-c2o_s1.gif", std::string(138650, 'x'));
@@ -233,7 +234,7 @@ TEST(QtPlatform, TheFileDialogShowsTheResultNamesAndSizesWhole) {
       if (view->model()->rowCount(root) < 3 && waited.elapsed() < 5000) return;
       QHeaderView* header = view->header();
       fault.clear();
-      for (int column : {0, 1}) {
+      for (int column : {0, 1, 2, 3}) {
         // What the column needs to show its entries whole, as the view measures it.
         const int had = header->sectionSize(column);
         view->resizeColumnToContents(column);
@@ -243,9 +244,9 @@ TEST(QtPlatform, TheFileDialogShowsTheResultNamesAndSizesWhole) {
           fault += "column " + std::to_string(column) + " is " + std::to_string(header->sectionSize(column)) +
                    " wide for " + std::to_string(need) + "; ";
       }
-      const int sizeEnds = header->sectionViewportPosition(1) + header->sectionSize(1);
-      if (sizeEnds > view->viewport()->width())
-        fault += "the sizes end at " + std::to_string(sizeEnds) + " in a view " +
+      const int rowEnds = header->sectionViewportPosition(3) + header->sectionSize(3);
+      if (rowEnds > view->viewport()->width())
+        fault += "the columns end at " + std::to_string(rowEnds) + " in a view " +
                  std::to_string(view->viewport()->width()) + " wide; ";
       if (!area.contains(dialog->frameGeometry())) fault += "the dialog lies off the screen; ";
       dialog->reject();

@@ -444,6 +444,8 @@ class DeskTest : public testing::TestWithParam<Desk> {
     wb.ScreenWidth = screen_.width();
     wb.ScreenHeight = screen_.height();
     test::StartShownProgram(wb, windows);
+    // Under a window system: the main window framed, as it is when the user starts a run.
+    Settle(300);
   }
   static std::string Prepare(const fs::path& dir) {
     test::FillProgramDir(dir);
