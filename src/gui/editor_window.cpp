@@ -101,10 +101,15 @@ void EditorWindow::showEvent(QShowEvent* event) {
       const QRect area = FreeScreenArea(older);
       const QMargins m = FrameMargins(this);
       if (!area.isEmpty()) {
+        // Down to two thirds of its size, as a cascaded window is; below that it is moved back instead.
         const QSize room(area.right() + 1 - client.x() - m.left() - m.right(),
                          area.bottom() + 1 - client.y() - m.top() - m.bottom());
-        resize(std::max(minimumWidth(), std::min(width(), room.width())),
-               std::max(minimumHeight(), std::min(height(), room.height())));
+        QSize size = this->size();
+        if (size.width() > room.width() && room.width() >= size.width() * 2 / 3)
+          size.setWidth(std::max(minimumWidth(), room.width()));
+        if (size.height() > room.height() && room.height() >= size.height() * 2 / 3)
+          size.setHeight(std::max(minimumHeight(), room.height()));
+        resize(size);
       }
       move(client);
     }
