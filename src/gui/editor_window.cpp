@@ -1,6 +1,7 @@
 #include "gui/editor_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QShowEvent>
 #include <QStringDecoder>
+#include <algorithm>
+
+#include "gui/screen_place.h"
 
 namespace wl {
 
@@ -76,6 +81,40 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     }
   }
   event->accept();
+}
+
+void EditorWindow::showEvent(QShowEvent* event) {
+  // The window system would put a new editor where it put the last one, hiding it: with others open, it
+  // goes one step right of and below them (the first one it would lie on, and so on).
+  if (!shown_ && !event->spontaneous()) {
+    shown_ = true;
+    const EditorWindow* older = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* e = dynamic_cast<EditorWindow*>(w); e && e != this && e->isVisible() && !e->isMinimized())
+        if (!older || e->frameGeometry().top() < older->frameGeometry().top()) older = e;
+    if (older) {
+      const QPoint at = CascadedPlace(this, older->frameGeometry().topLeft());
+      // Not framed yet, the window is placed by its client: it goes where a frame like the older one's, put
+      // at that place, has its client, and is made smaller where the screen's edge would move it back.
+      QPoint client = at;
+      if (frameGeometry() == geometry()) client += older->geometry().topLeft() - older->frameGeometry().topLeft();
+      const QRect area = FreeScreenArea(older);
+      const QMargins m = FrameMargins(this);
+      if (!area.isEmpty()) {
+        // Down to two thirds of its size, as a cascaded window is; below that it is moved back instead.
+        const QSize room(area.right() + 1 - client.x() - m.left() - m.right(),
+                         area.bottom() + 1 - client.y() - m.top() - m.bottom());
+        QSize size = this->size();
+        if (size.width() > room.width() && room.width() >= size.width() * 2 / 3)
+          size.setWidth(std::max(minimumWidth(), room.width()));
+        if (size.height() > room.height() && room.height() >= size.height() * 2 / 3)
+          size.setHeight(std::max(minimumHeight(), room.height()));
+        resize(size);
+      }
+      move(client);
+    }
+  }
+  QMainWindow::showEvent(event);
 }
 
 }  // namespace wl

@@ -1,6 +1,7 @@
 #pragma once
 // The editor window of text reports and parameter files: the file in a fixed-width font, with Save and
-// Close. It does not block the program; several can be open at once.
+// Close. It does not block the program; several can be open at once, each new one cascaded from the
+// editors already open, so that none opens on another's place.
 #include <QMainWindow>
 #include <QString>
 
@@ -19,6 +20,7 @@ class EditorWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Load();
@@ -26,6 +28,7 @@ class EditorWindow : public QMainWindow {
   QString path_;
   QPlainTextEdit* text_;
   bool latin1_ = false;  // the file was not UTF-8; it is written back byte for byte
+  bool shown_ = false;   // shown once: placed
 };
 
 }  // namespace wl

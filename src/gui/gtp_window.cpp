@@ -158,8 +158,8 @@ QPoint GtpWindow::ClearPlace() {
   // settled before it is asked for, so that a placement asks the window system for one size at most.
   lowered_ = 0;
   QPoint place(wb_.GTP.Left, wb_.GTP.Top);
-  const QRect clear = keepClear_ ? keepClear_() : QRect();
-  if (!clear.isEmpty()) {
+  const std::vector<QRect> clear = keepClear_ ? keepClear_() : std::vector<QRect>();
+  if (!clear.empty()) {
     const QMargins m = FrameMargins(this);
     const QRect wanted(place, QSize(WidthNeeded(), wb_.GTP.Height).grownBy(m));
     // Lower by at most a third: below that the picture gets too small to read.

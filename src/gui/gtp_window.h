@@ -3,6 +3,7 @@
 // afterwards, the labels of the curves and the window's buttons. It shows itself when a run opens the plot.
 #include <QElapsedTimer>
 #include <functional>
+#include <vector>
 #include <QWidget>
 
 #include "analysis/gtp_pictures.h"
@@ -36,10 +37,11 @@ class GtpWindow : public QWidget {
   ProgressPicture* Picture() const { return picture_; }
   // Places the window and its parts where the model says.
   void ApplyGeometry();
-  // Brings the window forward, at the model's place or, when that would cover them, away from the controls
-  // `keepClear` gives (in screen coordinates; empty: none), made lower if nothing else helps.
+  // Brings the window forward, at the model's place or, when that would cover them, away from the parts of
+  // other windows `keepClear` gives (in screen coordinates, the most needed first; none: none), made lower
+  // if nothing else helps (PlaceClearOf).
   void ShowFromModel();
-  void KeepClearOf(std::function<QRect()> keepClear) { keepClear_ = std::move(keepClear); }
+  void KeepClearOf(std::function<std::vector<QRect>()> keepClear) { keepClear_ = std::move(keepClear); }
 
  private:
   void OnNotice(const ControlNotice& n);
@@ -57,7 +59,7 @@ class GtpWindow : public QWidget {
   QWidget* keys_[3] = {nullptr, nullptr, nullptr};
   int listener_ = 0;
   QElapsedTimer lastPaint_;
-  std::function<QRect()> keepClear_;
+  std::function<std::vector<QRect>()> keepClear_;
   // The pixels the window is made lower than the model's height (the picture shows scaled down).
   int lowered_ = 0;
   // Where the bottom row ends, as last laid out.

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 
 #include "gui/gtp_window.h"
@@ -147,13 +148,19 @@ void ProgramWindows::Make(const StartupWindow& w) {
     Keep(name, fonts);
   } else if (name == "GTP") {
     gtp_ = new GtpWindow(wb_);
-    // The plot leaves the main window's epoch, error and time in sight, which a run keeps writing.
+    // The plot leaves the main window's "Training Progress" fields in sight, which a run keeps writing
+    // (the epoch, error and time above all), and then its menu bar, from which the user goes on.
     gtp_->KeepClearOf([this] {
-      QRect clear;
+      std::vector<QRect> clear;
       if (!main_ || !main_->isVisible()) return clear;
+      auto onScreen = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+      QRect fields;
       for (const char* name : {"ep", "ge", "TrainingEdit"})
-        if (QWidget* cell = main_->View().CellOf(name); cell && cell->isVisibleTo(main_))
-          clear |= QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+        if (QWidget* cell = main_->View().CellOf(name); cell && cell->isVisibleTo(main_)) fields |= onScreen(cell);
+      clear.push_back(fields);
+      if (QWidget* group = main_->View().CellOf("GroupBox4"); group && group->isVisibleTo(main_))
+        clear.push_back(onScreen(group));
+      if (QWidget* bar = main_->menuBar(); bar && bar->isVisibleTo(main_)) clear.push_back(onScreen(bar));
       return clear;
     });
     platform_.RegisterWindow(name, {[this] {

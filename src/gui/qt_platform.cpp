@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QWindow>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -18,6 +19,7 @@
 #include <algorithm>
 
 #include "gui/editor_window.h"
+#include "gui/file_dialog_size.h"
 #include "gui/screen_place.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
@@ -295,6 +297,8 @@ bool QtPlatform::Execute(FileDialog& dlg) {
   dialog.setFileMode(dlg.IsSave() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // The routines decide themselves which files may be replaced; the dialog does not ask again.
   if (dlg.IsSave()) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QFileInfo at(QString::fromStdString(start));
+  FitFileDialogToNames(dialog, at.isDir() ? at.filePath() : at.path(), at.isDir() ? QString() : at.fileName());
   if (RunDialogOf(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString path = dialog.selectedFiles().constFirst();
   if (path.isEmpty()) return false;

@@ -75,33 +75,74 @@ void Place(QWidget* w, QPoint wanted) {
 
 }  // namespace
 
-QRect PlaceClearOf(const QRect& area, const QRect& wanted, const QRect& clear, int minHeight) {
-  auto onArea = [&area](QRect r) {
-    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
-    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
-    return r;
+namespace {
+
+// The frame of `size` placed clear of all of `clear` on `area`, or an empty rectangle: see PlaceClearOf.
+QRect PlaceClearOfAll(const QRect& area, const QRect& start, const std::vector<QRect>& clear, int minHeight) {
+  auto covers = [&clear](const QRect& r) {
+    return std::any_of(clear.begin(), clear.end(), [&r](const QRect& c) { return r.intersects(c); });
   };
-  const QRect start = onArea(wanted);
-  if (clear.isEmpty() || area.isEmpty() || !start.intersects(clear)) return start;
+  if (!covers(start)) return start;
   const int w = start.width(), h = start.height();
-  const QRect whole[] = {
-      QRect(clear.left() - w, start.top(), w, h),        // left of it
-      QRect(clear.right() + 1, start.top(), w, h),       // right of it
-      QRect(start.left(), clear.top() - h, w, h),        // above it
-      QRect(start.left(), clear.bottom() + 1, w, h),     // below it
-  };
-  const QRect* best = nullptr;
+  // The edges a frame may lie against: where it is wanted, and beside, above or below each part.
+  std::vector<int> lefts = {start.left()}, tops = {start.top()};
+  for (const QRect& c : clear) {
+    lefts.insert(lefts.end(), {c.left() - w, c.right() + 1});
+    tops.insert(tops.end(), {c.top() - h, c.bottom() + 1});
+  }
   auto distance = [&start](const QRect& r) { return (r.topLeft() - start.topLeft()).manhattanLength(); };
-  for (const QRect& r : whole)
-    if (area.contains(r) && !r.intersects(clear) && (!best || distance(r) < distance(*best))) best = &r;
-  if (best) return *best;
-  // Lower, in the larger of the two bands above and below.
-  const int above = clear.top() - area.top(), below = area.bottom() - clear.bottom();
-  const int room = std::max(above, below);
-  if (room < minHeight) return start;
-  const int lower = std::min(h, room);
-  return above >= below ? QRect(start.left(), clear.top() - lower, w, lower)
-                        : QRect(start.left(), clear.bottom() + 1, w, lower);
+  QRect best;
+  for (int x : lefts)
+    for (int y : tops) {
+      const QRect r(x, y, w, h);
+      if (area.contains(r) && !covers(r) && (best.isNull() || distance(r) < distance(best))) best = r;
+    }
+  if (!best.isNull()) return best;
+  // Lower: from the area's top or from just below a part, down to the next part under it (or the area's
+  // bottom), where that band is highest; of bands as high, the nearest.
+  std::vector<int> bandTops = {area.top()};
+  for (const QRect& c : clear) bandTops.push_back(c.bottom() + 1);
+  for (int x : lefts) {
+    x = std::max(area.left(), std::min(x, area.right() + 1 - w));
+    for (int top : bandTops) {
+      if (top < area.top() || top > area.bottom()) continue;
+      int bottom = area.bottom() + 1;  // one past the band
+      bool open = true;
+      for (const QRect& c : clear) {
+        if (c.right() < x || c.left() >= x + w) continue;
+        if (c.top() <= top && c.bottom() >= top) open = false;
+        if (c.top() > top) bottom = std::min(bottom, c.top());
+      }
+      const int lower = std::min(h, bottom - top);
+      if (!open || lower < minHeight) continue;
+      const QRect r(x, top, w, lower);
+      if (best.isNull() || r.height() > best.height() || (r.height() == best.height() && distance(r) < distance(best)))
+        best = r;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRect>& clear, int minHeight) {
+  QRect start = wanted;
+  start.moveLeft(std::max(area.left(), std::min(start.left(), area.right() + 1 - start.width())));
+  start.moveTop(std::max(area.top(), std::min(start.top(), area.bottom() + 1 - start.height())));
+  if (area.isEmpty()) return start;
+  std::vector<QRect> parts;
+  for (const QRect& c : clear)
+    if (!c.isEmpty()) parts.push_back(c);
+  // The least needed part is given up first when no place keeps all of them clear.
+  for (; !parts.empty(); parts.pop_back()) {
+    const QRect to = PlaceClearOfAll(area, start, parts, minHeight);
+    if (!to.isNull()) return to;
+  }
+  return start;
+}
+
+QRect PlaceClearOf(const QRect& area, const QRect& wanted, const QRect& clear, int minHeight) {
+  return PlaceClearOf(area, wanted, std::vector<QRect>{clear}, minHeight);
 }
 
 QRect FreeScreenArea(const QWidget* w) { return FreeArea(w, w->frameGeometry().center()); }
@@ -112,6 +153,17 @@ void KeepOnScreen(QWidget* w) {
 }
 
 void SetScreenArea(const QRect& area) { assumedArea = area; }
+
+void KeepRoomFor(QWidget* window, std::initializer_list<const QWidget*> parts) {
+  QRect need;
+  for (const QWidget* part : parts) {
+    if (!part) continue;
+    const QSize least = part->minimumSizeHint();
+    need |= QRect(part->pos(), least.isValid() ? least : part->sizeHint());
+  }
+  // A pixel of room right of and below them, as the windows leave at their left and top.
+  if (!need.isEmpty()) window->setMinimumSize(need.right() + 2, need.bottom() + 2);
+}
 
 void KeepOnScreenSoon(QWidget* w) {
   if (!w || !w->isWindow()) return;

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <initializer_list>
+#include <vector>
 
 class QWidget;
 
@@ -39,6 +41,15 @@ QRect FreeScreenArea(const QWidget* w);
 // nearest place beside, above or below `clear` where the whole frame fits; else the frame made lower (down
 // to `minHeight`) above or below `clear`, where it can be highest; else the wanted place on the area.
 QRect PlaceClearOf(const QRect& area, const QRect& wanted, const QRect& clear, int minHeight);
+// The same for several parts to keep in sight, the most needed first: the wanted place when it covers
+// none; else the nearest place beside, above or below them where the whole frame covers none; else the
+// frame made lower (down to `minHeight`) where it can be highest between them; and when no place keeps
+// them all clear, the last (the least needed) is given up, and so on.
+QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRect>& clear, int minHeight);
+// A window whose parts are placed by hand (it has no layout to say so) keeps room for its controls: its
+// least size is what shows `parts` whole, each at its place and at its least size (its layout's), and no
+// placement (KeepOnScreen, CascadedPlace) makes it smaller than that.
+void KeepRoomFor(QWidget* window, std::initializer_list<const QWidget*> parts);
 // Keeps a window that is shown already, or about to be, on the screen (now and once it is framed).
 void KeepOnScreenSoon(QWidget* w);
 // The user has moved the window: the program's placements still to come (KeepOnScreenSoon) are dropped.

@@ -58,6 +58,8 @@ Trajectory2DWindow::Trajectory2DWindow(Workbench& wb) : QWidget(nullptr, Qt::Win
   for (const Arrow a : {Arrow{"Size +", 3, true}, Arrow{"Size -", 3, false}, Arrow{"<", 1, false},
                         Arrow{">", 1, true}, Arrow{"^", 2, true}, Arrow{"v", 2, false}}) {
     auto* b = new QPushButton(QString::fromLatin1(a.text), arrows_);
+    // An arrow needs no more than its caption (the style's least button width is for dialogs).
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
     connect(b, &QPushButton::clicked, this, [this, a] {
       RunCommand(wb_, [&] { TR2DUpDownClick(wb_, a.upDown, a.up); });
       picture_->update();
@@ -81,9 +83,22 @@ void Trajectory2DWindow::ApplyGeometry() {
   const QSize size(width, std::max(w.Height, w.PanelTop + kArrowsHeight + panelHeight + 2));
   AskSize(this, size);
   picture_->setGeometry(1, 2, w.PlotWidth, w.PlotHeight);
-  arrows_->setGeometry(w.PanelLeft, w.PanelTop, std::max(400, arrows_->sizeHint().width()), kArrowsHeight - 2);
-  panel_->setGeometry(w.PanelLeft, w.PanelTop + kArrowsHeight, std::max(w.PanelWidth, panel_->sizeHint().width()), panelHeight);
+  // In a window made narrower (to keep clear of another one) the rows are as well, down to what their
+  // controls need.
+  const int room = QWidget::width() - w.PanelLeft - 1;
+  const int arrowsWidth = std::max(400, arrows_->sizeHint().width());
+  const int panelWidth = std::max(w.PanelWidth, panel_->sizeHint().width());
+  arrows_->setGeometry(w.PanelLeft, w.PanelTop,
+                       std::max(arrows_->minimumSizeHint().width(), std::min(arrowsWidth, room)), kArrowsHeight - 2);
+  panel_->setGeometry(w.PanelLeft, w.PanelTop + kArrowsHeight,
+                      std::max(panel_->minimumSizeHint().width(), std::min(panelWidth, room)), panelHeight);
   view_->HideCells(kLT2Hidden);
+  KeepRoomFor(this, {arrows_, panel_});
+}
+
+void Trajectory2DWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ApplyGeometry();
 }
 
 void Trajectory2DWindow::ShowFromModel() {

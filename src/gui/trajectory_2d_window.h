@@ -27,6 +27,10 @@ class Trajectory2DWindow : public QWidget {
   ~Trajectory2DWindow() override;
   void ShowFromModel();
 
+ protected:
+  // The panel follows the window's width (made narrower to keep clear of another window).
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void OnNotice(const ControlNotice& n);
   void ApplyGeometry();

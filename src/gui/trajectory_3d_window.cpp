@@ -2,6 +2,7 @@
 #include "gui/screen_place.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QGridLayout>
 #include <QPainter>
@@ -22,6 +23,8 @@ namespace {
 // The stand-ins of the pictures and of the up-downs (whose arrows are buttons of their own) take no room.
 const std::vector<std::string> kLT3Hidden = {"I3D", "PB", "I3Df", "P1", "UpDown1", "UpDown2", "UpDown3", "UpDown4"};
 const std::vector<std::string> kEFormHidden = {"I2D", "P1"};
+// The row of the up-downs' arrows above the panel, and its least width.
+constexpr int kArrowsHeight = 30, kArrowsWidth = 520;
 
 }  // namespace
 
@@ -63,6 +66,8 @@ Trajectory3DWindow::Trajectory3DWindow(Workbench& wb) : QWidget(nullptr, Qt::Win
                         Arrow{"X <", "UpDown1", false}, Arrow{"X >", "UpDown1", true}, Arrow{"Y <", "UpDown2", false},
                         Arrow{"Y >", "UpDown2", true}, Arrow{"Z ^", "UpDown4", true}, Arrow{"Z v", "UpDown4", false}}) {
     auto* b = new QPushButton(QString::fromLatin1(a.text), arrows_);
+    // An arrow needs no more than its caption (the style's least button width is for dialogs).
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
     connect(b, &QPushButton::clicked, this, [this, a] {
       ClickUpDown(wb_, "LT3", a.upDown, a.up);
       picture_->update();
@@ -77,13 +82,30 @@ Trajectory3DWindow::~Trajectory3DWindow() { wb_.LT3.RemoveListener(listener_); }
 
 void Trajectory3DWindow::ApplyGeometry() {
   const TLT3& w = wb_.LT3;
+  // The arrows and the panel keep the room the window's layout gives them unless their controls need more
+  // in this font; the window grows by what they need.
+  const QSize arrowsLeast = arrows_->minimumSizeHint(), panelLeast = panel_->minimumSizeHint();
+  const QSize arrows = arrowsLeast.expandedTo(QSize(kArrowsWidth, kArrowsHeight - 2));
+  const int panelTop = w.PanelTop + arrows.height() + 2;
+  const QSize panel = panel_->sizeHint().expandedTo(QSize(w.PanelWidth, w.PanelHeight - kArrowsHeight));
   // The model's size is taken when it changes or the window is shown; a window made smaller to keep clear
-  // of another one (CascadedPlace) keeps its size until then.
-  AskSize(this, QSize(w.Width, w.Height));
+  // of another one (CascadedPlace) keeps its size until then, never smaller than its controls need.
+  AskSize(this, QSize(std::max(w.Width, w.PanelLeft + std::max(arrows.width(), panel.width()) + 2),
+                      std::max(w.Height, panelTop + panel.height() + 2)));
+  // In a window made narrower the rows are as well, down to what their controls need.
+  const int room = width() - w.PanelLeft - 1;
   picture_->setGeometry(1, 2, w.PlotWidth, w.PlotHeight);
-  arrows_->setGeometry(w.PanelLeft, w.PanelTop, 520, 28);
-  panel_->setGeometry(w.PanelLeft, w.PanelTop + 30, w.PanelWidth, w.PanelHeight - 30);
+  arrows_->setGeometry(w.PanelLeft, w.PanelTop, std::max(arrowsLeast.width(), std::min(arrows.width(), room)),
+                       arrows.height());
+  panel_->setGeometry(w.PanelLeft, panelTop, std::max(panelLeast.width(), std::min(panel.width(), room)),
+                      panel.height());
   view_->HideCells(kLT3Hidden);
+  KeepRoomFor(this, {arrows_, panel_});
+}
+
+void Trajectory3DWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ApplyGeometry();
 }
 
 void Trajectory3DWindow::ShowFromModel() {
@@ -141,12 +163,23 @@ Trajectory1DWindow::~Trajectory1DWindow() { wb_.EForm.RemoveListener(listener_);
 
 void Trajectory1DWindow::ApplyGeometry() {
   const TEForm& w = wb_.EForm;
+  // The panel as wide as the picture and down to the window's bottom, unless its controls need more in
+  // this font; the window grows by what they need.
+  const QSize panel = panel_->sizeHint().expandedTo(QSize(w.PlotWidth, std::max(40, w.Height - w.PanelTop)));
   // The model's size is taken when it changes or the window is shown; a window made smaller to keep clear
-  // of another one (CascadedPlace) keeps its size until then.
-  AskSize(this, QSize(w.Width, w.Height));
+  // of another one (CascadedPlace) keeps its size until then, never smaller than its controls need.
+  AskSize(this, QSize(std::max(w.Width, panel.width() + 2), std::max(w.Height, w.PanelTop + panel.height())));
+  // In a window made narrower the panel is as well, down to what its controls need.
   picture_->setGeometry(1, 2, w.PlotWidth, w.PlotHeight);
-  panel_->setGeometry(1, w.PanelTop, w.PlotWidth, std::max(40, w.Height - w.PanelTop));
+  panel_->setGeometry(1, w.PanelTop, std::max(panel_->minimumSizeHint().width(), std::min(panel.width(), width() - 2)),
+                      panel.height());
   view_->HideCells(kEFormHidden);
+  KeepRoomFor(this, {panel_});
+}
+
+void Trajectory1DWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ApplyGeometry();
 }
 
 void Trajectory1DWindow::ShowFromModel() {

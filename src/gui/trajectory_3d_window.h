@@ -27,6 +27,10 @@ class Trajectory3DWindow : public QWidget {
   ~Trajectory3DWindow() override;
   void ShowFromModel();
 
+ protected:
+  // The panel follows the window's width (made narrower to keep clear of another window).
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void OnNotice(const ControlNotice& n);
   void ApplyGeometry();
@@ -57,6 +61,10 @@ class Trajectory1DWindow : public QWidget {
   explicit Trajectory1DWindow(Workbench& wb);
   ~Trajectory1DWindow() override;
   void ShowFromModel();
+
+ protected:
+  // The panel follows the window's width (made narrower to keep clear of another window).
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void OnNotice(const ControlNotice& n);

@@ -4,9 +4,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QCursor>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +22,7 @@
 #include "gui/editor_window.h"
 #include "gui/qt_platform.h"
 #include "gui/screen_place.h"
+#include "platform/controls.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
 
@@ -127,6 +134,127 @@ TEST(QtPlatform, TheEditorAndTheHelpStayWholeOnTheScreen) {
                                                    << ": " << w->frameGeometry().x() << "," << w->frameGeometry().y()
                                                    << " " << w->frameGeometry().width() << "x"
                                                    << w->frameGeometry().height();
+  }
+  SetScreenArea(QRect());
+}
+
+// A report opened while others are open does not open on their place (where the window system would put
+// it again): each new editor goes a step right of and below the ones it would lie on, their title bars in
+// sight, and all stay on the screen. An editor opened after one was closed takes the free place.
+TEST(QtPlatform, ANewEditorIsCascadedFromTheOpenOnes) {
+  test::TempProgramDir dir{"wl_gui_"};
+  QtPlatform p(dir.Str());
+  const QRect area(0, 0, 1280, 1024);
+  SetScreenArea(area);
+  auto settle = [] {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  // No editor lies on another's place: left edges a step apart, or the other's title bar out from under it.
+  auto onAnothersPlace = [](const std::vector<EditorWindow*>& open) {
+    for (EditorWindow* a : open)
+      for (EditorWindow* b : open) {
+        if (a == b || !a->isVisible() || !b->isVisible()) continue;
+        const QRect fa = a->frameGeometry(), fb = b->frameGeometry();
+        if (std::abs(fa.left() - fb.left()) < kCascadeStep &&
+            fa.contains(fb.topLeft() + QPoint(kCascadeStep / 2, kCascadeStep / 2)) && fa.top() <= fb.top())
+          return a->windowTitle().toStdString() + " lies on " + b->windowTitle().toStdString();
+      }
+    return std::string();
+  };
+  for (const char* name : {"a_RE.txt", "b_RE.txt", "c_RE.txt"}) {
+    p.OpenInEditor(dir.Write(std::string("results/") + name, name));
+    settle();
+  }
+  ASSERT_EQ(p.Editors().size(), 3u);
+  EXPECT_EQ(onAnothersPlace(p.Editors()), "");
+  for (EditorWindow* e : p.Editors())
+    EXPECT_TRUE(area.contains(e->frameGeometry())) << e->windowTitle().toStdString();
+  // The second one closed: the next one does not come on the first or the third.
+  p.Editors()[1]->close();
+  settle();
+  p.OpenInEditor(dir.Write("results/d_RE.txt", "d"));
+  settle();
+  EXPECT_EQ(onAnothersPlace(p.Editors()), "");
+  for (EditorWindow* e : p.Editors()) {
+    EXPECT_TRUE(area.contains(e->frameGeometry())) << e->windowTitle().toStdString();
+    e->close();
+  }
+  SetScreenArea(QRect());
+}
+
+// The file dialogs open wide enough for the names the program writes into its folders and for their sizes:
+// neither a picture's long name ("iris_..._TR...00_c1-c2o_s1.gif") nor its size ("135...KiB") is cut, nor
+// its kind and date, and the dialog stays on the screen. Measured against the view's own need once it has
+// listed the folder.
+TEST(QtPlatform, TheFileDialogShowsTheResultNamesAndSizesWhole) {
+  test::TempProgramDir dir{"wl_gui_"};
+  dir.Write("results/iris_29876543_TR2D_D1_0-1200_c1-c2o_s1.gif", std::string(138650, 'x'));
+  dir.Write("results/iris_29876543_MSE_s1.gif", "x");
+  dir.Write("results/iris_29876543_NG3D_D1_0-1200_c1-c2_r0_s1.gif", std::string(1000, 'x'));
+  QtPlatform p(dir.Str());
+  const QRect area(0, 0, 1280, 1024);
+  SetScreenArea(area);
+  Form form("Test", "Test");
+  const struct {
+    const char* Case;
+    bool Save;
+    const char* Name;
+  } cases[] = {{"open", false, ""}, {"save as", true, "iris_29876543_TR3D_D1_0-1200_c1-c2o_s1.gif"}};
+  // Qt keeps a dialog's column widths for the next one (in its own settings): each case starts afresh, in
+  // the settings of a test.
+  QStandardPaths::setTestModeEnabled(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    {
+      QSettings kept(QSettings::UserScope, QStringLiteral("QtProject"));
+      kept.remove(QStringLiteral("FileDialog"));
+      kept.remove(QStringLiteral("Qt/filedialog"));
+    }
+    FileDialog dlg(form, "Dialog", c.Save, "GIF|*.gif|all files|*");
+    dlg.InitialDir = dir.Str() + "/results";
+    dlg.FileName = c.Name;
+    std::string fault = "the dialog was not seen";
+    QElapsedTimer waited;
+    waited.start();
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      if (!view) {
+        fault = "no detail view";
+        dialog->reject();
+        return;
+      }
+      // The folder is listed by a thread of the dialog's: its three pictures, shown.
+      const QModelIndex root = view->rootIndex();
+      if (view->model()->rowCount(root) < 3 && waited.elapsed() < 5000) return;
+      QHeaderView* header = view->header();
+      fault.clear();
+      for (int column : {0, 1, 2, 3}) {
+        // What the column needs to show its entries whole, as the view measures it.
+        const int had = header->sectionSize(column);
+        view->resizeColumnToContents(column);
+        const int need = header->sectionSize(column);
+        header->resizeSection(column, had);
+        if (had < need)
+          fault += "column " + std::to_string(column) + " is " + std::to_string(header->sectionSize(column)) +
+                   " wide for " + std::to_string(need) + "; ";
+      }
+      const int rowEnds = header->sectionViewportPosition(3) + header->sectionSize(3);
+      if (rowEnds > view->viewport()->width())
+        fault += "the columns end at " + std::to_string(rowEnds) + " in a view " +
+                 std::to_string(view->viewport()->width()) + " wide; ";
+      if (!area.contains(dialog->frameGeometry())) fault += "the dialog lies off the screen; ";
+      dialog->reject();
+    });
+    look.start();
+    EXPECT_FALSE(p.Execute(dlg));
+    look.stop();
+    EXPECT_EQ(fault, "");
   }
   SetScreenArea(QRect());
 }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -32,6 +33,7 @@
 #include "analysis/representation_windows.h"
 #include "analysis/signal_plots.h"
 #include "analysis/weight_forms.h"
+#include "gui/gtp_window.h"
 #include "gui/main_window.h"
 #include "gui/program_windows.h"
 #include "gui/qt_platform.h"
@@ -128,10 +130,10 @@ std::string ControlFault(QWidget* window, QWidget* w) {
 }
 
 // The first thing wrong with a window, or "".
-std::string WindowFault(QWidget* window) {
+std::string WindowFault(QWidget* window, const QRect& screen = kScreen) {
   const std::string title = NameOf(window);
-  if (!kScreen.contains(window->frameGeometry()))
-    return title + " " + Text(window->frameGeometry()) + " lies off the screen " + Text(kScreen);
+  if (!screen.contains(window->frameGeometry()))
+    return title + " " + Text(window->frameGeometry()) + " lies off the screen " + Text(screen);
   std::vector<QWidget*> controls;
   for (QWidget* w : window->findChildren<QWidget*>())
     if (w->isVisibleTo(window) && IsControl(w)) controls.push_back(w);
@@ -165,11 +167,11 @@ void TrainIrisByClicks(Workbench& wb, AnsweringPlatform& plat) {
 // The application font of a desktop at the test's resolution (9 points), and the screen it acts.
 class DesktopAt {
  public:
-  explicit DesktopAt(int ppi) : old_(QApplication::font()) {
+  explicit DesktopAt(int ppi, const QRect& screen = kScreen) : old_(QApplication::font()) {
     QFont f = old_;
     f.setPixelSize(RoundInt(9.0 * ppi / 72.0));
     QApplication::setFont(f);
-    SetScreenArea(kScreen);
+    SetScreenArea(screen);
   }
   ~DesktopAt() {
     QApplication::setFont(old_);
@@ -412,6 +414,136 @@ INSTANTIATE_TEST_SUITE_P(Screens, CascadeTest, testing::Values(QSize(1024, 768),
                            return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
 
+// A desktop: its font resolution and its screen.
+struct Desk {
+  int Ppi;
+  QSize Screen;
+};
+
+std::string DeskName(const Desk& d) {
+  return std::to_string(d.Screen.width()) + "x" + std::to_string(d.Screen.height()) + "_" + std::to_string(d.Ppi) +
+         "ppi";
+}
+
+// The program as a desktop of each kind shows it after the iris run: at 96 and 120 pixels per inch on the
+// screens of 1280 x 1024 and 1920 x 1080, and on the small 1024 x 768. A desktop at 120 dpi may also scale
+// every window by 1.25 (Qt's device pixel ratio, as with QT_FONT_DPI=120): the program then sees those
+// screens as 1024 x 819 and 1536 x 864 at 96 dpi. With WL_SCREENSHOT_DIR set, and under a window system
+// whose screen has the desk's size, the screen is saved for a look by eye.
+class DeskTest : public testing::TestWithParam<Desk> {
+ protected:
+  DeskTest()
+      : screen_(QPoint(0, 0), GetParam().Screen),
+        desktop_(GetParam().Ppi, screen_),
+        dir_(temp_.Path()),
+        plat_(Prepare(dir_)),
+        wb(plat_, dir_.string()),
+        windows(wb, plat_) {
+    ReadScreen(wb);
+    wb.ScreenPixelsPerInch = GetParam().Ppi;
+    wb.ScreenWidth = screen_.width();
+    wb.ScreenHeight = screen_.height();
+    test::StartShownProgram(wb, windows);
+    // Under a window system: the main window framed, as it is when the user starts a run.
+    Settle(300);
+  }
+  static std::string Prepare(const fs::path& dir) {
+    test::FillProgramDir(dir);
+    return dir.string();
+  }
+  // The rectangle of a widget on the screen.
+  static QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+  // Lets the window system frame and place what was shown.
+  static void Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (t.elapsed() < ms);
+  }
+  void KeepScreen(const std::string& what) const {
+    const char* out = std::getenv("WL_SCREENSHOT_DIR");
+    QScreen* sc = QGuiApplication::primaryScreen();
+    if (!out || !sc || sc->geometry().size() != GetParam().Screen ||
+        RoundInt(sc->logicalDotsPerInchY()) != GetParam().Ppi)
+      return;
+    Settle(1200);
+    sc->grabWindow(0).save(QString::fromStdString(std::string(out) + "/" + DeskName(GetParam()) + "_" + what + ".png"));
+  }
+
+  QRect screen_;
+  DesktopAt desktop_;
+  test::TempProgramDir temp_{"wl_desk_"};
+  fs::path dir_;
+  AnsweringPlatform plat_;
+  Workbench wb;
+  ProgramWindows windows;
+};
+
+// After a run the progress plot covers neither the main window's menu bar, from which the user goes on,
+// nor the fields of its "Training Progress" group, which the run writes; where the screen has no room for
+// the whole plot beside them, the plot is made lower (by a third at most).
+TEST_P(DeskTest, TheProgressPlotCoversNeitherTheMenuBarNorTheProgressFields) {
+  TrainIrisByClicks(wb, plat_);
+  Settle(400);
+  ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
+  GtpWindow* gtp = windows.Progress();
+  ASSERT_NE(gtp, nullptr);
+  ASSERT_TRUE(gtp->isVisible());
+  MainWindow* main = windows.Main();
+  const QRect plot = gtp->frameGeometry();
+  std::vector<std::pair<std::string, QRect>> inSight = {{"the menu bar", OnScreen(main->menuBar())}};
+  QWidget* group = main->View().CellOf("GroupBox4");
+  ASSERT_NE(group, nullptr);
+  for (QWidget* w : group->findChildren<QWidget*>())
+    if (w->isVisibleTo(main) && IsControl(w)) inSight.emplace_back(NameOf(w), OnScreen(w));
+  ASSERT_GT(inSight.size(), 3u);
+  for (const auto& [name, r] : inSight)
+    EXPECT_FALSE(plot.intersects(r)) << DeskName(GetParam()) << ": " << name << " " << Text(r) << " under the plot "
+                                     << Text(plot);
+  EXPECT_EQ(WindowFault(gtp, screen_), "") << DeskName(GetParam());
+  EXPECT_GE(gtp->height(), wb.GTP.Height * 2 / 3);
+  KeepScreen("progress_plot");
+}
+
+// The trajectory windows opened one after another after a surface, each cascaded off the one it would open
+// on (and made smaller where that reaches past the screen): every one shows its controls whole, never made
+// narrower or lower than they need. "Trajectory 3D", cascaded off "Trajectory 2D" at the screen's right edge,
+// once lost the right end of its panel with the "c3" list.
+TEST_P(DeskTest, TheTrajectoryWindowsShowTheirControlsWholeWhereverCascaded) {
+  TForm1& f = wb.Form1;
+  TrainIrisByClicks(wb, plat_);
+  f.PlotT2.UserClick();
+  ASSERT_TRUE(wb.ESDone);
+  f.TR2DButton.UserClick();
+  Settle(300);
+  f.TR3DButton.UserClick();
+  Settle(300);
+  f.Button3.UserClick();
+  Settle(400);
+  ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
+  for (const char* name : {"LT2", "LT3", "EForm"}) {
+    QWidget* w = windows.Window(name);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible()) << name;
+    EXPECT_EQ(WindowFault(w, screen_), "") << DeskName(GetParam());
+  }
+  QWidget* lt3 = windows.Window("LT3");
+  auto* c3 = lt3->findChild<QComboBox*>(QStringLiteral("c3box"));
+  ASSERT_NE(c3, nullptr);
+  EXPECT_TRUE(c3->isVisibleTo(lt3));
+  const QRect c3In(c3->mapTo(lt3, QPoint(0, 0)), c3->size());
+  EXPECT_TRUE(lt3->rect().contains(c3In)) << DeskName(GetParam()) << ": c3 " << Text(c3In) << " in a window "
+                                          << lt3->width() << "x" << lt3->height();
+  lt3->raise();
+  KeepScreen("trajectories");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, DeskTest,
+                         testing::Values(Desk{96, {1280, 1024}}, Desk{120, {1280, 1024}}, Desk{96, {1920, 1080}},
+                                         Desk{120, {1920, 1080}}, Desk{96, {1024, 768}}, Desk{96, {1024, 819}},
+                                         Desk{96, {1536, 864}}),
+                         [](const testing::TestParamInfo<Desk>& info) { return DeskName(info.param); });
+
 // Where a window goes to keep clear of controls of another: a table of frames on a 1280 x 1024 area.
 TEST(PlaceClearOf, MovesTheLeastAndLowersOnlyWhenNothingElseKeepsClear) {
   const QRect area(0, 0, 1280, 1024);
@@ -435,6 +567,39 @@ TEST(PlaceClearOf, MovesTheLeastAndLowersOnlyWhenNothingElseKeepsClear) {
     EXPECT_EQ(Text(got), Text(c.Expected));
     EXPECT_TRUE(area.contains(got));
   }
+}
+
+// Several parts to keep in sight, the most needed first (the progress fields, then the menu bar): a place
+// that covers none, whole or lower; where none is, the least needed part is given up.
+TEST(PlaceClearOf, KeepsSeveralPartsClearAndGivesUpTheLeastNeededLast) {
+  const QRect area(0, 0, 1280, 1024);
+  const struct {
+    const char* Case;
+    QRect Wanted;
+    std::vector<QRect> Clear;
+    QRect Expected;
+  } cases[] = {
+      {"none covered", {0, 499, 802, 525}, {{900, 600, 300, 40}, {900, 20, 300, 20}}, {0, 499, 802, 525}},
+      {"whole, the nearest place clear of both", {500, 300, 300, 300}, {{600, 400, 100, 20}, {550, 0, 700, 30}},
+       {500, 420, 300, 300}},
+      {"lower, below the fields (the higher band)", {0, 499, 802, 525}, {{437, 425, 831, 182}, {427, 23, 853, 22}},
+       {0, 607, 802, 417}},
+      {"lower, between the menu bar and the fields", {0, 499, 850, 525}, {{268, 505, 997, 218}, {256, 23, 1024, 25}},
+       {0, 48, 850, 457}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const QRect got = PlaceClearOf(area, c.Wanted, c.Clear, c.Wanted.height() * 2 / 3);
+    EXPECT_EQ(Text(got), Text(c.Expected));
+    EXPECT_TRUE(area.contains(got));
+    for (const QRect& r : c.Clear) EXPECT_FALSE(got.intersects(r)) << Text(r);
+  }
+  // On a small screen no band between the menu bar and the fields, nor below them, is high enough: the
+  // menu bar is given up, the fields stay in sight.
+  const QRect small(0, 0, 1024, 768);
+  const QRect fields(300, 389, 400, 30), bar(200, 20, 824, 20);
+  const QRect got = PlaceClearOf(small, {0, 243, 802, 525}, std::vector<QRect>{fields, bar}, 350);
+  EXPECT_EQ(Text(got), Text({0, 0, 802, 389}));
 }
 
 }  // namespace
