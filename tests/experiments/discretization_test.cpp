@@ -39,7 +39,7 @@ std::string CutLabelOf(const std::vector<double>& cuts, double x, int decimals) 
 }
 std::string WidthLabelOf(double min, double max, int k, double x, int decimals) {
   const double w = (max - min) / k;
-  return EqualWidthLabel(min, w, k, EqualWidthInterval(min, w, k, x), decimals);
+  return EqualWidthLabel(min, w, k, EqualWidthInterval(min, w, k, x, decimals), decimals);
 }
 std::string Joined(const std::vector<double>& v) {
   std::string s;

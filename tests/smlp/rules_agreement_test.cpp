@@ -1648,7 +1648,12 @@ TEST(RuleText, IntervalNotes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(IntervalRulesNote(c.Features, c.Normalised, c.UpperBoundsHold), c.Note);
+    EXPECT_EQ(IntervalRulesNote(c.Features, c.Normalised, c.UpperBoundsHold, true), c.Note);
+    // Labels that only look like intervals, in a set that the program did not discretize, are values.
+    const bool labels = std::any_of(c.Features.begin(), c.Features.end(), [](const RuleFeature& f) { return f.Name == "sepal"; });
+    const bool intervals = std::any_of(c.Features.begin(), c.Features.end(), [](const RuleFeature& f) { return f.Intervals; });
+    EXPECT_EQ(IntervalRulesNote(c.Features, c.Normalised, c.UpperBoundsHold, false),
+              !intervals ? "" : labels ? c.Note.substr(0, c.Note.find("; of the discretized")) : c.Note);
   }
 }
 
