@@ -132,6 +132,7 @@ class PrintedRule : RuleTextCursor {
   PrintedRule(const Workbench& wb, const std::string& text) : RuleTextCursor(text), wb_(wb) {
     Skip();
     if (i_ >= s_.size()) {
+      ADD_FAILURE() << "an empty rule: a rule that holds for no vector reads \"never\"";
       test_ = [](const std::vector<double>&) { return false; };
       return;
     }
@@ -191,9 +192,10 @@ class PrintedRule : RuleTextCursor {
       return x;
     }
     const std::string w = PeekWord();
-    if (w == "always") {
+    if (w == "always" || w == "never") {
       TakeWord();
-      return [](const std::vector<double>&) { return true; };
+      const bool always = w == "always";
+      return [always](const std::vector<double>&) { return always; };
     }
     if (w == "at") {
       TakeWord();
@@ -342,6 +344,7 @@ class PrintedThresholdRule : RuleTextCursor {
       : RuleTextCursor(text), wb_(wb), inputs_(inputs) {
     Skip();
     if (i_ >= s_.size()) {
+      ADD_FAILURE() << "an empty threshold rule: a rule that holds for no vector reads \"never\"";
       test_ = [](const std::vector<double>&) { return false; };
       return;
     }
@@ -407,6 +410,7 @@ class PrintedThresholdRule : RuleTextCursor {
     }
     const std::string w = TakeWord();
     if (w == "always") return [](const std::vector<double>&) { return true; };
+    if (w == "never") return [](const std::vector<double>&) { return false; };
     EXPECT_EQ(w, "at") << s_;
     EXPECT_EQ(TakeWord(), "least") << s_;
     const int k = static_cast<int>(TakeNum());
@@ -652,6 +656,19 @@ bool SpellsOutMeetingIntervals(const std::string& line) {
   return std::regex_search(line, meeting);
 }
 
+// What the rules of a network of all classes say of how they read, after the class lines: logistic units of
+// one hidden unit per class give the class of the largest output; other rules form an ordered list (of
+// logistic units read as steps).
+std::vector<std::string> ExpectedReadingNotes(const Workbench& wb) {
+  const bool logistic = wb.Slope != 0.0 && wb.LUnitsMode != 1;
+  const bool threeLayer = wb.Net.size() == 3;
+  const bool oneUnit = std::all_of(wb.HidPerOut.begin(), wb.HidPerOut.begin() + std::min<std::size_t>(wb.HidPerOut.size(), static_cast<std::size_t>(wb.NumOfClasses)),
+                                   [](int h) { return h == 1; });
+  if (logistic && threeLayer && oneUnit) return {kLargestOutputRulesNote};
+  if (logistic) return {kLogisticRulesNote, kClassOrderNote};
+  return {kClassOrderNote};
+}
+
 // The "[Rules]" lines of a rules report and the lines after them.
 struct RulesSection {
   std::vector<std::string> Classes;
@@ -666,7 +683,7 @@ RulesSection ReadRulesSection(const std::string& file, int classes) {
   if (at == lines.end()) return r;
   auto it = at + 1;
   for (int c = 0; c < classes && it != lines.end(); ++c, ++it) r.Classes.push_back(*it);
-  for (int k = 0; k < 3 && it != lines.end(); ++k, ++it) r.After.push_back(*it);
+  for (int k = 0; k < 4 && it != lines.end(); ++k, ++it) r.After.push_back(*it);
   std::vector<std::string> threshold;
   for (const std::string& l : lines)
     if (l.rfind("Class ", 0) == 0 && l.find(" if   ") != std::string::npos) threshold.push_back(l);
@@ -716,10 +733,10 @@ class RulesAgreementTest : public test::ProgramDirTest {
     EXPECT_EQ(AgreeingVectors(*wb, r.Classes), wb->NumOfVectors);
     for (const std::string& line : r.Classes) EXPECT_FALSE(SpellsOutMeetingIntervals(line)) << line;
     ASSERT_FALSE(r.After.empty());
-    const bool logistic = wb->Slope != 0.0 && wb->LUnitsMode != 1;
     std::size_t at = 0;
-    if (logistic) {
-      EXPECT_EQ(r.After[at++], kLogisticRulesNote);
+    for (const std::string& note : ExpectedReadingNotes(*wb)) {
+      ASSERT_LT(at, r.After.size());
+      EXPECT_EQ(r.After[at++], note);
     }
     const bool intervals = std::any_of(wb->Features.begin(), wb->Features.end(), [&](const TFeature& f) {
       return (wb->LUnitsMode == 1 || wb->LUnitsMode == 7) && f.Kind == 'c';
@@ -824,20 +841,27 @@ TEST_F(RulesAgreementTest, SmlpRunsOnDiscretizedSets) {
     }
   }
   wb->Form1.Rinit.SetChecked(false);
-  // The logistic SMLP: the rules of its units read as steps, with the note; the count is whatever it is.
+  // The logistic SMLP of one hidden unit per class: its rules give the class of the largest output, on
+  // every vector.
   Open("iris.dat");
   HiddenPerClass(1);
   wb->Form1.sigmoidSMLPButton.SetChecked(true);
   ASSERT_FALSE(ReadParameters(*wb, 10));
   ASSERT_TRUE(RunSMLP(*wb, 1));
   ASSERT_NE(wb->Slope, 0.0);
+  ExpectReportAgrees();
+  // Of two units per class: the rules read the units as steps, with the note; the count is whatever it is.
+  Open("iris.dat");
+  HiddenPerClass(2);
+  ASSERT_FALSE(ReadParameters(*wb, 10));
+  ASSERT_TRUE(RunSMLP(*wb, 1));
   ASSERT_TRUE(WriteRulesReport(*wb, 1));
   const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
-  ASSERT_GE(r.After.size(), 2u);
+  ASSERT_GE(r.After.size(), 4u);
   EXPECT_EQ(r.After[0], kLogisticRulesNote);
-  EXPECT_EQ(r.After[1], kDiscretizedNote);
-  ASSERT_GE(r.After.size(), 3u);
-  EXPECT_EQ(r.After[2].rfind("Rules agree with the network on ", 0), 0u) << r.After[2];
+  EXPECT_EQ(r.After[1], kClassOrderNote);
+  EXPECT_EQ(r.After[2], kDiscretizedNote);
+  EXPECT_EQ(r.After[3].rfind("Rules agree with the network on ", 0), 0u) << r.After[3];
 }
 
 // The L-unit network (intervals of the cut points; a value on a cut point lies in no interval).
@@ -854,8 +878,8 @@ TEST_F(RulesAgreementTest, LUnitNetworkOnIris) {
   EXPECT_EQ(Lines(ReadText(wb->ResultsPrefix + "_FinalWeights.txt"))[0], "Step  L-units");
 }
 
-// "constant L" with step units: the rules of the log and of the rules report; with logistic units (the
-// default slope) the log says that it reads them as steps.
+// "constant L" with step units: the rules of the log and of the rules report, an ordered list; with logistic
+// units (the default slope) the rules give the class of the largest output.
 TEST_F(RulesAgreementTest, LNetsOnIris) {
   Open("iris.dat");
   HiddenPerClass(1);
@@ -869,16 +893,20 @@ TEST_F(RulesAgreementTest, LNetsOnIris) {
   for (std::size_t i = 0; i < log.size(); ++i)
     if (log[i].rfind("class ", 0) == 0) {
       classes.push_back(log[i]);
-      after = i + 2 < log.size() ? log[i + 1] + "\n" + log[i + 2] : "";
+      after = i + 3 < log.size() ? log[i + 1] + "\n" + log[i + 2] + "\n" + log[i + 3] : "";
     }
   ASSERT_EQ(classes.size(), 3u);
   EXPECT_EQ(AgreeingVectors(*wb, classes), wb->NumOfVectors);
-  EXPECT_EQ(after, kNormalisedIntervalsNote + ("\n" + AllAgree(*wb)));
+  EXPECT_EQ(after, kClassOrderNote + ("\n" + std::string(kNormalisedIntervalsNote)) + "\n" + AllAgree(*wb));
   ExpectReportAgrees();
 
   wb->Form1.SlopeEdit.SetText("1");
   TrainConstantL(*wb);
-  EXPECT_NE(ReadText(wb->ResultsPrefix + "_Lconst.txt").find(std::string(kLogisticRulesNote) + "\n"), std::string::npos);
+  const std::string text = ReadText(wb->ResultsPrefix + "_Lconst.txt");
+  EXPECT_NE(text.find(std::string(kLargestOutputRulesNote) + "\n" + kNormalisedIntervalsNote + "\n" + AllAgree(*wb)),
+            std::string::npos);
+  EXPECT_EQ(text.find(kLogisticRulesNote), std::string::npos);
+  ExpectReportAgrees();
 }
 
 // A part of the breast cancer set small enough for every interval network: its first 160 vectors with
@@ -1125,10 +1153,11 @@ TEST_F(RulesAgreementTest, NofMRulesFileOnIris) {
   ASSERT_TRUE(RunSMLP(*wb, 10));
   ASSERT_GT(wb->ExpandCount, 0);
   const std::vector<std::string> lines = Lines(ReadText(wb->ResultsPrefix + "_rf.txt"));
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(AgreeingVectors(*wb, {lines[0], lines[1], lines[2]}), wb->NumOfVectors);
-  EXPECT_EQ(lines[3], kDiscretizedNote);
-  EXPECT_EQ(lines[4], AllAgree(*wb));
+  EXPECT_EQ(lines[3], kClassOrderNote);
+  EXPECT_EQ(lines[4], kDiscretizedNote);
+  EXPECT_EQ(lines[5], AllAgree(*wb));
   for (int c = 0; c < 3; ++c) EXPECT_FALSE(SpellsOutMeetingIntervals(lines[static_cast<std::size_t>(c)])) << lines[static_cast<std::size_t>(c)];
   ExpectReportAgrees();
 }
@@ -1150,7 +1179,8 @@ TEST_F(RulesAgreementTest, CompareRulesReportsEndWithTheirRules) {
     ASSERT_NE(rules, lines.end()) << ReadText(file);
     // The report's own lines stay before them, the weight listing last.
     EXPECT_LT(std::find(lines.begin(), lines.end(), "Output Layer"), rules);
-    ASSERT_EQ(lines.end() - rules, 1 + wb->NumOfClasses + 1) << ReadText(file);
+    ASSERT_EQ(lines.end() - rules, 1 + wb->NumOfClasses + 2) << ReadText(file);
+    EXPECT_EQ(*(lines.end() - 2), kClassOrderNote);
     EXPECT_EQ(lines.back(), AllAgree(*wb));
     if (std::string(method) == "_2ch") {
       EXPECT_EQ(AgreeingVectors(*wb, std::vector<std::string>(rules + 1, rules + 1 + wb->NumOfClasses)),
@@ -1183,7 +1213,7 @@ class GeneratedNetworksTest : public RulesAgreementTest {
     const StepRules rules = BuildStepRules(*wb);
     std::vector<std::string> lines, texts;
     for (int c = 0; c < wb->NumOfClasses; ++c) {
-      texts.push_back(RuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
+      texts.push_back(ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
       lines.push_back("class " + IntToStr(c) + " if    " + texts.back());
     }
     EXPECT_EQ(AgreeingVectors(*wb, lines), wb->NumOfVectors);
@@ -1313,7 +1343,7 @@ TEST_F(GeneratedNetworksTest, NofMThresholdLinesNameEveryUnit) {
     }
     const StepRules rules = BuildStepRules(*wb);
     EXPECT_EQ(rules.SumRules[0], five ? "(1.5 <   " + units + ") and (0.5 <   " + units + ")" : "1.5 <   " + units);
-    EXPECT_EQ(rules.SumRules[1], "");
+    EXPECT_EQ(rules.SumRules[1], "never");  // a class whose output never fires
     const std::string byIndex = std::string(five ? "(" : "") + "1.5 <   (0.5 <    Weight[0] +  Weight[1]) + (0.5 <    Weight[3])";
     EXPECT_EQ(rules.WeightRules[0].substr(0, byIndex.size()), byIndex);
     ExpectBuiltRulesAgree();
