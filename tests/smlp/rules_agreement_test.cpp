@@ -987,6 +987,51 @@ void ExpectRulesHoldNearBounds(Workbench& wb, const std::vector<std::string>& cl
   EXPECT_EQ(wrong, 0) << "of " << tried << " vectors near the bounds; the first: " << first;
 }
 
+// States off the data: random vectors whose continuous features range a quarter of their span beyond the
+// training set's values each way (none within 0.0105 standard deviations of a bound of the network, where a
+// printed bound may stand for it), discrete features one of their values. The printed class lines give each
+// the network's class.
+void ExpectRulesHoldOffTheData(Workbench& wb, const std::vector<std::string>& classLines, std::uint32_t seed, int probes) {
+  const std::vector<PrintedRule> rules = PrintedRules(wb, classLines);
+  const std::size_t nf = wb.Features.size();
+  std::vector<double> low(nf), high(nf), sd(nf);
+  std::vector<std::vector<double>> bounds(nf);
+  for (std::size_t f = 0; f < nf; ++f) {
+    low[f] = high[f] = wb.Data[0][f];
+    for (int v = 0; v < wb.NumOfVectors; ++v) {
+      low[f] = std::min(low[f], wb.Data[static_cast<std::size_t>(v)][f]);
+      high[f] = std::max(high[f], wb.Data[static_cast<std::size_t>(v)][f]);
+    }
+    sd[f] = Deviation(wb, f);
+    if (wb.Features[f].Kind == 'c') bounds[f] = NetworkBounds(wb, f);
+  }
+  RandomGenerator rng;
+  rng.Seed = seed;
+  int wrong = 0;
+  std::string first;
+  for (int p = 0; p < probes; ++p) {
+    std::vector<double> row = wb.Data[0];
+    for (std::size_t f = 0; f < nf; ++f) {
+      const TFeature& feat = wb.Features[f];
+      if (feat.Kind != 'c') {
+        row[f] = feat.Values[static_cast<std::size_t>(rng.Below(static_cast<std::int32_t>(feat.Values.size())))];
+        continue;
+      }
+      const double span = high[f] - low[f];
+      do {
+        row[f] = low[f] - span / 4 + 1.5 * span * static_cast<double>(rng.Below(1000001)) / 1000000.0;
+      } while (std::any_of(bounds[f].begin(), bounds[f].end(), [&](double b) { return std::fabs(row[f] - b) < 0.0105 * sd[f]; }));
+    }
+    const int network = NetworkClassOfRow(wb, row), byRules = ClassByRules(rules, row);
+    if (network == byRules) continue;
+    if (wrong++ == 0) {
+      first = "network " + std::to_string(network) + ", rules " + std::to_string(byRules) + " at";
+      for (double x : row) first += " " + ExactFloatToStr(x);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << probes << " states off the data; the first: " << first;
+}
+
 // The rules of every interval network, printed in a report or a log: the class lines, then once the note
 // on the bounds and the count. The reader, reading each bound as printed and each interval as open, counts
 // as many vectors as the printed line; no bound is printed as 10000 or with more digits than it needs.
@@ -1071,6 +1116,50 @@ TEST_F(RulesAgreementTest, IntervalRulesReadAsPrinted) {
   }
 }
 
+// "constant L" and "merging L" of logistic units (the default slope) take the class of the first largest
+// output, also where no output reaches its threshold (xor, and iris off the data): their rules, in the log
+// and in the rules report, give it on every vector, near every bound and in states off the data.
+TEST_F(RulesAgreementTest, LogisticLNetsGiveTheNetworksClassOffTheData) {
+  for (const std::string set : {"iris", "breast cancer", "xor"}) {
+    SCOPED_TRACE(set);
+    auto open = [&] {
+      if (set == "breast cancer") {
+        const fs::path file = BreastCancerPart(dir);
+        wb->DataFileName = file.string();
+        ReadDataFile(*wb, file.string());
+        MakeResultsPrefix(*wb);
+        return;
+      }
+      Open(set == "iris" ? "iris.dat" : "xor.dat");
+    };
+    HiddenPerClass(1);
+    for (const char* driver : {"_Lconst.txt", "_Lmerge.txt"}) {
+      SCOPED_TRACE(driver);
+      open();
+      if (std::string(driver) == "_Lconst.txt")
+        TrainConstantL(*wb);
+      else
+        TrainMergingL(*wb);
+      ASSERT_EQ(wb->LUnitsMode, 7);
+      ASSERT_NE(wb->Slope, 0.0);
+      for (const bool report : {false, true}) {
+        SCOPED_TRACE(report ? "rules report" : "log");
+        if (report) ASSERT_TRUE(WriteRulesReport(*wb, 1));
+        const std::vector<std::string> lines = Lines(ReadText(report ? wb->ResultsPrefix + "_RE.txt" : wb->ResultsPrefix + driver));
+        ExpectIntervalRulesRead(*wb, lines, driver);
+        const auto count = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; });
+        ASSERT_NE(count, lines.end());
+        EXPECT_EQ(*count, AllAgree(*wb));
+        EXPECT_EQ(*(count - 2), kLargestOutputRulesNote);
+        std::vector<std::string> classes(count - 2 - wb->NumOfClasses, count - 2);
+        if (!report)  // the log puts an empty line before each class line
+          for (int c = 0; c < wb->NumOfClasses; ++c) classes[static_cast<std::size_t>(c)] = *(count - 2 - 2 * (wb->NumOfClasses - c) + 1);
+        ExpectRulesHoldOffTheData(*wb, classes, 41, set == "xor" ? 200 : 1500);
+      }
+    }
+  }
+}
+
 // Without "Inputs Normalization" the bounds are in the data set's own units, and the note says so.
 TEST_F(RulesAgreementTest, IntervalBoundsInTheDataSetsUnits) {
   wb->Form1.NormCheck.SetChecked(false);
@@ -1141,6 +1230,68 @@ TEST_F(RulesAgreementTest, OtherSetsPrintTheNetworksOwnBounds) {
     printed.push_back(r.Classes);
   }
   EXPECT_EQ(printed[0], printed[1]);
+}
+
+// One network, one text: a set of flowers whose values lie between a bound of the network and its printed
+// text (within the tolerance of the print) prints the rules of the training set's report, of the L-unit
+// network and of "constant L"; the report's count on it is what the rules, read as printed, give.
+TEST_F(RulesAgreementTest, ABoundsTextDoesNotDependOnTheSetItIsReadOn) {
+  wb->Form1.NormCheck.SetChecked(false);
+  for (const bool lnet : {false, true}) {
+    SCOPED_TRACE(lnet ? "constant L" : "L-units");
+    Open("iris.dat");
+    if (lnet) {
+      HiddenPerClass(1);
+      wb->Form1.lunitsbox.SetChecked(false);
+      wb->Form1.SlopeEdit.SetText("0");
+      TrainConstantL(*wb);
+      ASSERT_EQ(wb->LUnitsMode, 7);
+    } else {
+      HiddenPerClass(3);
+      wb->Form1.lunitsbox.SetChecked(true);
+      ASSERT_FALSE(ReadParameters(*wb, 10));
+      ASSERT_TRUE(RunSMLP(*wb, 1));
+      ASSERT_EQ(wb->LUnitsMode, 1);
+    }
+    ASSERT_TRUE(WriteRulesReport(*wb, 1));
+    const std::vector<std::string> own = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses).Classes;
+    // Every printed bound that is not the network's own: a value halfway between them, in a flower of the set.
+    const StepRules built = BuildStepRules(*wb);
+    std::string rows;
+    int count = 0;
+    for (std::size_t f = 0; f < 4; ++f)
+      for (const RuleFeature::PrintedBound& p : built.Features[f].PrintedBounds)
+        for (const std::string& t : {p.Lower, p.Upper}) {
+          double x = 0;
+          if (!BoundValue(t, x) || std::isinf(x) || x == p.Bound) continue;
+          for (int v = 0; v < 3; ++v) {
+            std::vector<double> row = wb->Data[static_cast<std::size_t>(v * 50)];
+            row[f] = x / 2 + p.Bound / 2;
+            for (double r : row) rows += ExactFloatToStr(r) + "  ";
+            rows += std::to_string(v) + "\n";
+            ++count;
+          }
+        }
+    ASSERT_GT(count, 0);
+    const fs::path file = dir / "DATA" / "between.dat";
+    std::ofstream(file, std::ios::binary)
+        << "Number of features = 5\nNumber of Vectors = " << count << "\nClass Column No = 5\n\n"
+        << "Feature[1] = sepal_length  continuous\nFeature[2] = sepal_width  continuous\n"
+        << "Feature[3] = petal_length  continuous\nFeature[4] = petal_width  continuous\n"
+        << "Feature[5] = Class  discrete  3  0  1  2\n\n[DATA]\n"
+        << rows;
+    plat.OpenAnswers.push_back(file.string());
+    wb->TestingMode = true;
+    ASSERT_TRUE(WriteRulesReport(*wb, 2));
+    wb->TestingMode = false;
+    ASSERT_EQ(wb->NumOfVectors, count);
+    const std::vector<std::string> lines = Lines(ReadText(wb->ResultsPrefix + "_RE.txt"));
+    const RulesSection other = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
+    EXPECT_EQ(other.Classes, own);
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(ReaderAgreement(*wb, other.Classes), PrintedAgreement(*line));
+  }
 }
 
 // "N of M 4/5" on iris: the rules file writes each unit's N and its split parts.
