@@ -1144,7 +1144,9 @@ TEST_F(RulesAgreementTest, LogisticLNetsGiveTheNetworksClassOffTheData) {
       ASSERT_NE(wb->Slope, 0.0);
       for (const bool report : {false, true}) {
         SCOPED_TRACE(report ? "rules report" : "log");
-        if (report) ASSERT_TRUE(WriteRulesReport(*wb, 1));
+        if (report) {
+          ASSERT_TRUE(WriteRulesReport(*wb, 1));
+        }
         const std::vector<std::string> lines = Lines(ReadText(report ? wb->ResultsPrefix + "_RE.txt" : wb->ResultsPrefix + driver));
         ExpectIntervalRulesRead(*wb, lines, driver);
         const auto count = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; });
