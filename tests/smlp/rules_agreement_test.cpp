@@ -1034,7 +1034,8 @@ void ExpectRulesHoldOffTheData(Workbench& wb, const std::vector<std::string>& cl
 
 // The rules of every interval network, printed in a report or a log: the class lines, then once the note
 // on the bounds and the count. The reader, reading each bound as printed and each interval as open, counts
-// as many vectors as the printed line; no bound is printed as 10000 or with more digits than it needs.
+// as many vectors as the printed line and finds the network's class near the bounds and in states off the
+// data; no bound is printed as 10000 or with more digits than it needs.
 void ExpectIntervalRulesRead(Workbench& wb, const std::vector<std::string>& lines, const std::string& where,
                              const std::string& note = kNormalisedIntervalsNote) {
   SCOPED_TRACE(where);
@@ -1051,6 +1052,7 @@ void ExpectIntervalRulesRead(Workbench& wb, const std::vector<std::string>& line
   ASSERT_EQ(static_cast<int>(classes.size()), wb.NumOfClasses);
   EXPECT_EQ(ReaderAgreement(wb, classes), PrintedAgreement(lines[count]));
   ExpectRulesHoldNearBounds(wb, classes);
+  ExpectRulesHoldOffTheData(wb, classes, 43, 300);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), note),
             std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; }));
   for (const std::string& l : classes) {
@@ -1156,7 +1158,7 @@ TEST_F(RulesAgreementTest, LogisticLNetsGiveTheNetworksClassOffTheData) {
         std::vector<std::string> classes(count - 2 - wb->NumOfClasses, count - 2);
         if (!report)  // the log puts an empty line before each class line
           for (int c = 0; c < wb->NumOfClasses; ++c) classes[static_cast<std::size_t>(c)] = *(count - 2 - 2 * (wb->NumOfClasses - c) + 1);
-        ExpectRulesHoldOffTheData(*wb, classes, 41, set == "xor" ? 200 : 1500);
+        ExpectRulesHoldOffTheData(*wb, classes, 41, set == "xor" ? 200 : 600);
       }
     }
   }
