@@ -333,7 +333,10 @@ bool LargestOutputRules(const Workbench& wb, StepRules& r, const std::vector<int
   }
   if (!(outWeight > 0.0)) return false;
 
-  // Every sum a unit can reach: each feature one of its inputs or none.
+  // Every sum a unit can reach: each feature one of its inputs or none (a feature that lists a value twice
+  // has two hot inputs at once).
+  for (const RuleFeature& f : r.Features)
+    if (!f.Silent && !f.Exclusive()) return false;
   constexpr std::size_t kMostSums = 20000;
   std::set<double> sums;
   for (const auto& unit : w) {

@@ -1416,6 +1416,36 @@ TEST_F(GeneratedNetworksTest, RandomThreeLayerNetworks) {
   ExpectReportAgrees();
 }
 
+// Logistic units of one hidden unit per class: the class is the first largest output, on every state of
+// the inputs (every vector of the generated set), also where outputs saturate to equal values (large weights,
+// steep slopes) and where no output reaches its threshold; the rules say so in their line.
+TEST_F(GeneratedNetworksTest, LogisticRulesGiveTheLargestOutput) {
+  LoadGenerated(3);
+  RandomGenerator rng;
+  rng.Seed = 23;
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE("network " + std::to_string(trial));
+    wb->HidPerOut.assign(3, 1);
+    wb->HidBias = 0.5;
+    wb->OutBias = 0.5;
+    wb->SMLPOutWeights = {1.0, 1.0, 1.0, 1.0};
+    wb->Form1.Rinit.SetChecked(false);
+    ReadHiddenPerClass(*wb);
+    ASSERT_TRUE(InitSMLPWeights(*wb));
+    wb->Slope = Pick(rng, {1.0, 1.0, 4.0, 25.0});
+    wb->NetKind = 1;
+    const double scale = Pick(rng, {1, 1, 10, 40});
+    for (TNeuron& n : wb->Net[1])
+      for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = scale * Pick(rng, {-2, -1, 0, 0, 1, 2});
+    if (trial % 7 == 0) wb->FeatureMask[static_cast<std::size_t>(trial % 3)] = 0;  // a masked feature
+    const StepRules rules = BuildStepRules(*wb);
+    ASSERT_TRUE(rules.LargestOutput);
+    EXPECT_EQ(RulesReadingNotes(rules), std::vector<std::string>{kLargestOutputRulesNote});
+    ExpectBuiltRulesAgree();
+  }
+  ExpectReportAgrees();
+}
+
 // A class whose units together fire for every vector prints "always"; a unit that adds nothing to the
 // others of its class is left out of the class rule.
 TEST_F(GeneratedNetworksTest, ClassRulesSayAlwaysAndDropWhatAddsNothing) {
