@@ -48,6 +48,14 @@ void RequireDiscrVectors(const Workbench& wb) {
 
 std::string DiscrBoundText(double b, int decimals) { return FixedDisplayText(b, 12, decimals); }
 
+bool OnLabelBound(double x, double bound, int decimals) {
+  if (x == bound) return true;
+  // Only a value within a printed digit of the bound can print as it: the others are not formatted.
+  const double digit = std::max(std::pow(10.0, -decimals), std::fabs(bound) * 1e-11);
+  if (!(std::fabs(x - bound) <= digit)) return false;
+  return DiscrBoundText(x, decimals) == DiscrBoundText(bound, decimals);
+}
+
 int CutPointInterval(const std::vector<double>& cuts, double x) {
   const int k = static_cast<int>(cuts.size());
   if (k == 0 || x < cuts[0]) return 0;
@@ -67,10 +75,11 @@ std::string CutPointLabel(const std::vector<double>& cuts, int interval, int dec
          DiscrBoundText(cuts[static_cast<std::size_t>(interval)], decimals);
 }
 
-int EqualWidthInterval(double min, double width, int intervals, double x) {
-  if (x <= min + 1 * width) return 0;
+int EqualWidthInterval(double min, double width, int intervals, double x, int decimals) {
+  auto atMost = [&](double b) { return x <= b || OnLabelBound(x, b, decimals); };
+  if (atMost(min + 1 * width)) return 0;
   for (int i = 1; i < intervals - 1; ++i)
-    if (min + i * width < x && x <= min + (i + 1) * width) return i;
+    if (!atMost(min + i * width) && atMost(min + (i + 1) * width)) return i;
   return intervals - 1;
 }
 
@@ -371,7 +380,7 @@ void WriteDiscretizedDataLines(Workbench& wb, std::uint8_t mode) {
         out += DiscreteLabel(feature, row[f]);
       } else if (mode == 9) {
         out += labels[f][static_cast<std::size_t>(
-            EqualWidthInterval(wb.FeatureMin[f], wb.BinWidth[f], wb.DiscrIntervals, row[f]))];
+            EqualWidthInterval(wb.FeatureMin[f], wb.BinWidth[f], wb.DiscrIntervals, row[f], wb.DiscrPrecision[f]))];
       } else {
         out += labels[f][static_cast<std::size_t>(CutPointInterval(wb.DiscrCutPoints[f], row[f]))];
       }

@@ -67,6 +67,11 @@ void WriteDiscretizedDataFileOld(Workbench& wb);
 // A bound as the labels write it: fixed notation with `decimals` decimals, 12 significant digits.
 std::string DiscrBoundText(double b, int decimals);
 
+// Whether a value lies on a bound as the labels (`decimals`) print them: a value printed as the bound
+// compares as equal to it. A computed bound (min + i * width) and a value on it mathematically differ in
+// their last bits, yet must lie on the side that the labels' convention gives a bound.
+bool OnLabelBound(double x, double bound, int decimals);
+
 // Cut-point intervals (lower bounds belong to the interval): x < c0 is interval 0, c(i-1) <= x < c(i)
 // interval i, x >= c(K-1) interval K. Labels "_c0", "c(i-1)_c(i)", "c(K-1)_"; without a cut point the one
 // interval is "_".
@@ -74,9 +79,9 @@ int CutPointInterval(const std::vector<double>& cuts, double x);
 std::string CutPointLabel(const std::vector<double>& cuts, int interval, int decimals);
 
 // Equal-width intervals with b_i = min + i * width (upper bounds belong to the interval): x <= b_1 is
-// interval 0, b_i < x <= b_(i+1) interval i for 0 < i < K-1, any larger x interval K-1. Labels "_b1",
-// "b_i_b(i+1)", "b(K-1)_".
-int EqualWidthInterval(double min, double width, int intervals, double x);
+// interval 0, b_i < x <= b_(i+1) interval i for 0 < i < K-1, any larger x interval K-1, a value on a bound
+// as OnLabelBound says. Labels "_b1", "b_i_b(i+1)", "b(K-1)_".
+int EqualWidthInterval(double min, double width, int intervals, double x, int decimals);
 std::string EqualWidthLabel(double min, double width, int intervals, int interval, int decimals);
 
 // The equal-number cut points of one column: point i - 1 is the sorted value at position i * n,

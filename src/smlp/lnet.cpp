@@ -96,7 +96,7 @@ void SetupLNetIntervals(Workbench& wb, int L) {
       wb.LNet3[f][static_cast<std::size_t>(j)] = WithWeights({1.5, 1.0, -1.0});
     }
   }
-  wb.IntervalDeviation = ContinuousDeviations(wb);
+  KeepIntervalTrainingSet(wb);
   LogIntervals(wb);
 }
 
@@ -398,10 +398,10 @@ void WriteLNetRules(Workbench& wb, std::uint8_t mode) {
   std::vector<std::string> texts;
   for (int c = 0; c < wb.NumOfClasses; ++c) {
     Log(wb, "");
-    texts.push_back(RuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
+    texts.push_back(ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
     Log(wb, "class " + IntToStr(c) + " if    " + texts.back());
   }
-  if (rules.Logistic) Log(wb, kLogisticRulesNote);
+  for (const std::string& note : RulesReadingNotes(rules)) Log(wb, note);
   if (const std::string note = RulesNote(wb, rules.Features); !note.empty()) Log(wb, note);
   Log(wb, RulesAgreementLine(StepRulesAgreement(wb, rules.Features, texts), wb.NumOfVectors));
   for (int l = 1; l < wb.NumOfLayers && static_cast<std::size_t>(l) < wb.Net.size(); ++l)

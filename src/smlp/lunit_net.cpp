@@ -106,7 +106,7 @@ void InitLUnitNet(Workbench& wb, std::uint8_t /*mode*/) {
         static_cast<std::size_t>(wb.Layers[static_cast<std::size_t>(l)]),
         std::vector<double>(static_cast<std::size_t>(std::max(0, wb.NumOfVectors)), 0.0));
   wb.ActiveInputs.resize(std::max(wb.ActiveInputs.size(), static_cast<std::size_t>(l0)));
-  wb.IntervalDeviation = ContinuousDeviations(wb);
+  KeepIntervalTrainingSet(wb);
   wb.NetType = 3;
   wb.LUnitsMode = 1;
   wb.SingleClassNet = false;
@@ -205,6 +205,18 @@ std::string LUnitRefusal(const Workbench& wb) {
              IntToStr(wb.HidPerOut[static_cast<std::size_t>(c)]) + "). Set the hidden neurons of the classes alike.";
   }
   return "";
+}
+
+void KeepIntervalTrainingSet(Workbench& wb) {
+  wb.IntervalDeviation = ContinuousDeviations(wb);
+  const std::size_t nf = wb.Features.size();
+  wb.IntervalTrainingValues.assign(nf, {});
+  const auto n = std::min(static_cast<std::size_t>(std::max(0, wb.NumOfVectors)), wb.Data.size());
+  for (std::size_t f = 0; f < nf; ++f) {
+    if (wb.Features[f].Kind != 'c') continue;
+    for (std::size_t v = 0; v < n; ++v)
+      if (f < wb.Data[v].size()) wb.IntervalTrainingValues[f].push_back(wb.Data[v][f]);
+  }
 }
 
 std::vector<double> ContinuousDeviations(const Workbench& wb) {

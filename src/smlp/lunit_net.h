@@ -56,6 +56,10 @@ int StepInputCount(const Workbench& wb, std::size_t f);
 // built.
 std::vector<double> ContinuousDeviations(const Workbench& wb);
 
+// What an interval network keeps of the set in memory when it is built: IntervalDeviation and
+// IntervalTrainingValues.
+void KeepIntervalTrainingSet(Workbench& wb);
+
 // Sign(x): -1, 0 or 1.
 inline double SignOf(double x) { return static_cast<double>((x > 0.0) - (x < 0.0)); }
 

@@ -375,14 +375,14 @@ void WriteNofMRules(Workbench& wb) {
   wb.RuleText.assign(static_cast<std::size_t>(k), std::string());
   std::vector<std::string> texts;
   for (int c = 0; c < k; ++c) {
-    texts.push_back(RuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "    or  "));
+    texts.push_back(ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "    or  "));
     wb.RuleText[static_cast<std::size_t>(c)] = "class " + IntToStr(c) + " if  " + texts.back();
   }
   const std::string path = wb.ResultsPrefix + "_rf.txt";
   AtomicOfstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) throw FileError("Cannot write file " + path);
   for (const std::string& line : wb.RuleText) file << line << "\n";
-  if (rules.Logistic) file << kLogisticRulesNote << "\n";
+  for (const std::string& note : RulesReadingNotes(rules)) file << note << "\n";
   if (const std::string note = RulesNote(wb, rules.Features); !note.empty()) file << note << "\n";
   file << RulesAgreementLine(StepRulesAgreement(wb, rules.Features, texts), wb.NumOfVectors) << "\n";
   file.close();

@@ -17,6 +17,13 @@ namespace wl {
 
 const char* const kLogisticRulesNote =
     "Logistic units are read as steps: in these rules a unit fires where its weighted sum is above its threshold";
+const char* const kClassOrderNote =
+    "The class rules are read in order: a vector takes the class of the first rule that holds for it, the lowest "
+    "class number where rules overlap; where none holds it has no class (the row \"-\" of the confusion matrix); "
+    "a rule \"never\" holds for no vector";
+const char* const kLargestOutputRulesNote =
+    "Logistic units: a vector takes the class of the largest output, the lowest class number among equal ones; each "
+    "class rule holds exactly where its output is that one, so one rule holds for every vector";
 
 namespace {
 
@@ -799,7 +806,7 @@ class ThresholdReader {
       return r;
     }
     const std::string w = TakeWord();
-    if (w == "always") return Constant(true);
+    if (w == "always" || w == "never") return Constant(w == "always");
     if (w == "at") {
       if (TakeWord() != "least") Fail("\"at least\" expected");
       RuleNode n;
@@ -1628,6 +1635,10 @@ std::string RuleText(const RuleFeatures& features, const RuleNode& rule, const s
   return Text(features, rule, orJoin);
 }
 
+std::string ClassRuleText(const RuleFeatures& features, const RuleNode& rule, const std::string& orJoin) {
+  return rule.kind == Kind::Never ? "never" : Text(features, rule, orJoin);
+}
+
 RuleNode ParseRule(const RuleFeatures& features, const std::string& text) { return Reader(features, text).Whole(); }
 
 std::string RuleLabel(const std::string& label) {
@@ -1771,12 +1782,12 @@ void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, d
   feature.PrintedBounds = std::move(printed);
 }
 
-std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold) {
+std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold, bool discretizedSet) {
   const bool intervals =
       std::any_of(features.begin(), features.end(), [](const RuleFeature& f) { return f.Intervals && !f.Silent; });
   std::string labelled;  // the names of the discretized features
   for (const RuleFeature& f : features) {
-    if (!f.Silent && Discretized(f)) labelled += (labelled.empty() ? "" : ", ") + RuleLabel(f.Name);
+    if (discretizedSet && !f.Silent && Discretized(f)) labelled += (labelled.empty() ? "" : ", ") + RuleLabel(f.Name);
   }
   if (!intervals && labelled.empty()) return "";
   std::string s = normalised ? "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those "

@@ -12,7 +12,7 @@
 //   not X, X and Y, X or Y         "and" binds tighter than "or"; parentheses group
 //   at least N of (X, Y, Z)        N or more of the listed conditions hold
 //   (2 a=x + b=y - c=z > 1.5)      the weighted sum of the conditions that hold is above the number
-//   always                         every vector; an empty rule holds for none
+//   always                         every vector; "never" (or an empty rule) holds for none
 // A name or value that would read otherwise (it holds a blank, a parenthesis, a comma, '=', '"', '<' or
 // '>', is empty, is one of the words "or", "and", "not", "at", "always", "never", or begins "Weight[")
 // is printed in double quotes, a '"' in it doubled: colour="dark(blue)" or "green)"; so is a value that
@@ -96,6 +96,9 @@ RuleNode InputRule(const RuleFeatures& features, int f, const std::vector<int>& 
 // disjunction.
 std::string RuleText(const RuleFeatures& features, const RuleNode& rule, const std::string& orJoin = " or ");
 
+// The text of a class rule: as RuleText, and "never" for a rule that holds for no vector.
+std::string ClassRuleText(const RuleFeatures& features, const RuleNode& rule, const std::string& orJoin = " or ");
+
 // Reads a rule text back; throws WlError naming what it could not read.
 RuleNode ParseRule(const RuleFeatures& features, const std::string& text);
 
@@ -139,14 +142,19 @@ std::string BoundText(const RuleFeature& feature, double bound, BoundEnd end);
 
 // The one line of a rules block whose rules name intervals: the units of the bounds (normalised: by the
 // training set's mean and deviation) and which side of a bound an interval holds, for the intervals of
-// interval features and for the values of discretized features (every listed value "a_b"; `upperBoundsHold`
-// where a label holds a < x <= b, else a <= x < b); "" when no feature has either.
-std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold);
+// interval features and for the values of discretized features (every listed value "a_b", in a set that
+// the program discretized, `discretizedSet`; `upperBoundsHold` where a label holds a < x <= b, else
+// a <= x < b); "" when no feature has either.
+std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold, bool discretizedSet);
 
 // "Rules agree with the network on N of M vectors".
 std::string RulesAgreementLine(int agree, int vectors);
 
 // The line of a report whose units are logistic: its rules read them as steps.
 extern const char* const kLogisticRulesNote;
+// The line after class rules read as an ordered list: the first class whose rule holds, none the row "-".
+extern const char* const kClassOrderNote;
+// The line after the class rules of logistic units built from the largest output.
+extern const char* const kLargestOutputRulesNote;
 
 }  // namespace wl

@@ -109,16 +109,16 @@ void WriteConfusionMatrix(Workbench& wb) {
 
 StepRules NeuronRules(Workbench& wb);
 
-// The section "[Rules]": each class's rule, combining its units as its output does, and the note of
-// logistic units; returns the texts of the class rules as printed, for the count that reads them back.
+// The section "[Rules]": each class's rule, combining its units as its output does, and the lines that say
+// how the rules read; returns the texts of the class rules as printed, for the count that reads them back.
 std::vector<std::string> WriteRulesSection(Workbench& wb, const StepRules& rules) {
   Line(wb, "[Rules]");
   std::vector<std::string> texts;
   for (int c = 0; c < wb.NumOfClasses; ++c) {
-    texts.push_back(RuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
+    texts.push_back(ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
     Line(wb, "class " + IntToStr(c) + " if    " + texts.back());
   }
-  if (rules.Logistic) Line(wb, kLogisticRulesNote);
+  for (const std::string& note : RulesReadingNotes(rules)) Line(wb, note);
   if (const std::string note = RulesNote(wb, rules.Features); !note.empty()) Line(wb, note);
   return texts;
 }
@@ -239,7 +239,7 @@ StepRules NeuronRules(Workbench& wb) {
   }
 
   Line(wb, "");
-  for (int c = 0; c < classes; ++c) Line(wb, RuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)]));
+  for (int c = 0; c < classes; ++c) Line(wb, ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)]));
   // The threshold rules: each class's condition as its units' thresholds below their weighted sums.
   for (int c = 0; c < classes; ++c) {
     const std::string head = "Class " + IntToStr(c) + " if   ";

@@ -452,7 +452,7 @@ void WriteSMLPRules(Workbench& wb, int last, std::ostream& out, const std::strin
   // back to count the vectors it answers as the network does.
   if (last < wb.Layers[1] && HasSingleClassNetwork(wb)) {
     const RuleFeatures features = ValueRuleFeatures(wb, false);
-    const std::string rule = RuleText(features, SingleClassRule(wb, features, last), "       or      ");
+    const std::string rule = ClassRuleText(features, SingleClassRule(wb, features, last), "       or      ");
     out << "class " << wb.CurrentClass << " if    " << rule << "\n";
     if (const std::string note = RulesNote(wb, features); !note.empty()) out << note << "\n";
     out << RulesAgreementLine(SingleClassAgreement(wb, features, rule, last), wb.NumOfVectors) << "\n";

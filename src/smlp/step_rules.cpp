@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 
+#include "model/forward_pass.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "smlp/lunit_net.h"
@@ -106,11 +108,16 @@ RuleFeatures InputFeatures(const Workbench& wb, std::vector<int>& offset) {
     }
     if (features[f].Intervals) {
       // The bounds are printed within a hundredth of the training set's deviation of the network's own,
-      // keeping the vectors the rules are read on on their sides; the L-units' outermost bounds stand for no
-      // bound.
+      // keeping the training set's vectors on their sides; the L-units' outermost bounds stand for no bound.
+      // The values of the set the network was built on, whatever set the rules are read on: one network,
+      // one text.
       std::vector<double> values;
-      for (int v = 0; v < wb.NumOfVectors && static_cast<std::size_t>(v) < wb.Data.size(); ++v)
-        if (f < wb.Data[static_cast<std::size_t>(v)].size()) values.push_back(wb.Data[static_cast<std::size_t>(v)][f]);
+      if (wb.IntervalTrainingValues.size() == nf && wb.IntervalDeviation.size() == nf) {
+        values = wb.IntervalTrainingValues[f];
+      } else {
+        for (int v = 0; v < wb.NumOfVectors && static_cast<std::size_t>(v) < wb.Data.size(); ++v)
+          if (f < wb.Data[static_cast<std::size_t>(v)].size()) values.push_back(wb.Data[static_cast<std::size_t>(v)][f]);
+      }
       const bool lunits = wb.LUnitsMode == 1;
       ChooseBoundTexts(features[f], values, kBoundTolerance * deviation[f],
                        lunits ? kLUnitLow : -HUGE_VAL, lunits ? kLUnitHigh : HUGE_VAL);
@@ -249,8 +256,8 @@ UnitForm Combination(const std::vector<UnitForm>& units, const std::vector<doubl
 // The text of a class's threshold rule after "Class c if   ".
 void AddClassForm(StepRules& r, const UnitForm& u) {
   const bool always = u.Constant == Kind::Always;
-  r.SumRules.push_back(u.IsConstant() ? (always ? "always" : "") : u.BySum);
-  r.WeightRules.push_back(u.IsConstant() ? (always ? "always" : "") : u.ByIndex);
+  r.SumRules.push_back(u.IsConstant() ? (always ? "always" : "never") : u.BySum);
+  r.WeightRules.push_back(u.IsConstant() ? (always ? "always" : "never") : u.ByIndex);
 }
 
 // A feature unit of the N-of-M networks: the values of feature f only.
@@ -281,6 +288,169 @@ RuleNode OutputRule(const RuleFeatures& features, const std::vector<RuleNode>& u
   std::vector<WeightedRule> in;
   for (std::size_t t = 0; t < units.size(); ++t) in.push_back({units[t], w[t]});
   return SimplifyClassRule(features, ThresholdRule(std::move(in), w[thresholdIndex]));
+}
+
+// ---- the class of the largest output
+
+// Where a three-layer network of logistic units takes each class, its first largest output. With one hidden
+// unit per class and the same hidden threshold, output weight (above 0) and output threshold for every
+// class, output c is one non-decreasing function F of its unit's weighted sum s_c: output c beats output d
+// exactly where F(s_c) > F(s_d). F is computed as the forward pass computes it, on every sum the units can
+// reach (whole numbers, the weights being whole); it rises but for plateaus of equal outputs, where the
+// exponentials saturate. False, and nothing changed, for a network of another kind.
+bool LargestOutputRules(const Workbench& wb, StepRules& r, const std::vector<int>& offset) {
+  const int classes = wb.NumOfClasses;
+  if (wb.LUnitsMode != 0 && wb.LUnitsMode != 7) return false;
+  if (wb.HidPerOut.empty() || static_cast<int>(wb.HidPerOut.size()) < classes) return false;
+  for (int c = 0; c < classes; ++c)
+    if (wb.HidPerOut[static_cast<std::size_t>(c)] != 1) return false;
+  const auto l0 = static_cast<std::size_t>(offset.back());
+  const std::size_t nf = r.Features.size();
+  // Each class's unit: its weights per feature (a silent feature feeds nothing), its threshold, the weight
+  // and threshold of its output.
+  std::vector<std::vector<std::vector<double>>> w(static_cast<std::size_t>(classes));
+  double hiddenThreshold = 0.0, outWeight = 0.0, outThreshold = 0.0;
+  constexpr double kLargestWeight = 1e6;
+  for (int c = 0; c < classes; ++c) {
+    const auto uc = static_cast<std::size_t>(c);
+    if (uc >= wb.Net[1].size() || uc >= wb.Net[2].size()) return false;
+    const std::vector<double>& hw = wb.Net[1][uc].Weights;
+    const std::vector<double>& ow = wb.Net[2][uc].Weights;
+    if (hw.size() < l0 + 1 || ow.size() < 2) return false;
+    w[uc] = PerFeature(hw, offset);
+    for (std::size_t f = 0; f < nf; ++f) {
+      if (r.Features[f].Silent) std::fill(w[uc][f].begin(), w[uc][f].end(), 0.0);
+      for (double x : w[uc][f])
+        if (x != std::round(x) || std::fabs(x) > kLargestWeight) return false;
+    }
+    if (c == 0) {
+      hiddenThreshold = hw[l0];
+      outWeight = ow[0];
+      outThreshold = ow[1];
+    } else if (hw[l0] != hiddenThreshold || ow[0] != outWeight || ow[1] != outThreshold) {
+      return false;
+    }
+  }
+  if (!(outWeight > 0.0)) return false;
+
+  // Every sum a unit can reach: each feature one of its inputs or none (a feature that lists a value twice
+  // has two hot inputs at once).
+  for (const RuleFeature& f : r.Features)
+    if (!f.Silent && !f.Exclusive()) return false;
+  constexpr std::size_t kMostSums = 20000;
+  std::set<double> sums;
+  for (const auto& unit : w) {
+    std::set<double> reach{0.0};
+    for (std::size_t f = 0; f < nf; ++f) {
+      std::set<double> next = reach;
+      for (double x : unit[f])
+        for (double s : reach) next.insert(s + x);
+      reach = std::move(next);
+      if (reach.size() > kMostSums) return false;
+    }
+    sums.insert(reach.begin(), reach.end());
+    if (sums.size() > kMostSums) return false;
+  }
+  // The output of a unit's sum, as the pass of the network computes it.
+  const double slope = wb.Slope;
+  const bool lnet = wb.LUnitsMode == 7;
+  auto output = [&](double s) {
+    double h = 0.0;
+    if (lnet) {
+      h = 1.0 / (1.0 + UnguardedExp(slope * (hiddenThreshold - s)));
+    } else {
+      const double arg = (hiddenThreshold - s) * slope;
+      h = arg > kExpGuard ? 0.0 : 1.0 / (1.0 + std::exp(arg));
+    }
+    const double net = 0.0 + h * outWeight;
+    return lnet ? 1.0 / (1.0 + UnguardedExp(slope * (outThreshold - net)))
+                : 1.0 / (1.0 + UnguardedExp((outThreshold - net) * slope));
+  };
+  std::vector<double> at(sums.begin(), sums.end()), y;
+  try {
+    for (double s : at) y.push_back(output(s));
+  } catch (const FloatError&) {
+    return false;  // a sum whose output overflows has no class the rules could give
+  }
+  // The runs of sums of one output, [first, last], where more than one sum gives it; an output of 0 is no
+  // class at all.
+  std::vector<std::pair<double, double>> plateaus;
+  for (std::size_t i = 0, start = 0; i < y.size(); ++i) {
+    if (!(y[i] > 0.0) || !std::isfinite(y[i])) return false;
+    if (i > 0 && y[i] < y[i - 1]) return false;
+    if (i + 1 == y.size() || y[i + 1] != y[i]) {
+      if (i > start) plateaus.emplace_back(at[start], at[i]);
+      start = i + 1;
+    }
+  }
+  if (plateaus.size() > 8) return false;  // too many to print
+
+  // A condition "the weighted sum of the inputs > threshold", its rule and its threshold form.
+  struct Part {
+    RuleNode Rule;
+    UnitForm Form;
+  };
+  auto condition = [&](const std::vector<std::vector<double>>& weights, double threshold) {
+    Part p;
+    p.Rule = InputUnitRule(r.Features, weights, threshold);
+    std::vector<FormInput> inputs;
+    for (std::size_t f = 0; f < nf; ++f)
+      for (int v = offset[f]; v < offset[f + 1]; ++v) {
+        const double x = weights[f][static_cast<std::size_t>(v - offset[f])];
+        if (x != 0.0) inputs.push_back({x, InputForm(r.Features, f, v - offset[f], v)});
+      }
+    p.Form = SumForm(p.Rule, threshold, inputs);
+    return p;
+  };
+  auto scaled = [](std::vector<std::vector<double>> a, double k, const std::vector<std::vector<double>>* b) {
+    for (std::size_t f = 0; f < a.size(); ++f)
+      for (std::size_t v = 0; v < a[f].size(); ++v) a[f][v] = k * a[f][v] - (b ? (*b)[f][v] : 0.0);
+    return a;
+  };
+  // All of the parts (and) or any of them (or).
+  auto combine = [](const std::vector<Part>& parts, bool all) {
+    std::vector<WeightedRule> in;
+    std::vector<UnitForm> forms;
+    for (const Part& p : parts) {
+      in.push_back({p.Rule, 1.0});
+      forms.push_back(p.Form);
+    }
+    const double threshold = all ? static_cast<double>(parts.size()) - 0.5 : 0.5;
+    Part p;
+    p.Rule = ThresholdRule(std::move(in), threshold);
+    p.Form = Combination(forms, std::vector<double>(parts.size(), 1.0), threshold);
+    if (IsConstantRule(p.Rule)) p.Form = ConstantForm(p.Rule.kind);
+    return p;
+  };
+  // Output c above output d: s_c > s_d, and the two sums not on one plateau [a, b] (s_d < a or s_c > b).
+  auto above = [&](std::size_t c, std::size_t d) {
+    std::vector<Part> parts{condition(scaled(w[c], 1.0, &w[d]), 0.0)};
+    for (const auto& [a, b] : plateaus)
+      parts.push_back(combine({condition(scaled(w[d], -1.0, nullptr), -a), condition(w[c], b)}, false));
+    return combine(parts, true);
+  };
+  // Output c at least output d: s_c >= s_d, or both sums on one plateau [a, b] (s_c >= a and s_d <= b).
+  // The sums are whole numbers.
+  auto atLeast = [&](std::size_t c, std::size_t d) {
+    std::vector<Part> parts{condition(scaled(w[c], 1.0, &w[d]), -0.5)};
+    for (const auto& [a, b] : plateaus)
+      parts.push_back(combine({condition(w[c], a - 0.5), condition(scaled(w[d], -1.0, nullptr), -b - 0.5)}, true));
+    return combine(parts, false);
+  };
+  r.Classes.clear();
+  r.SumRules.clear();
+  r.WeightRules.clear();
+  for (std::size_t c = 0; c < static_cast<std::size_t>(classes); ++c) {
+    // The first largest output: above every output before it, at least every one after it.
+    std::vector<Part> parts;
+    for (std::size_t d = 0; d < static_cast<std::size_t>(classes); ++d)
+      if (d != c) parts.push_back(d < c ? above(c, d) : atLeast(c, d));
+    const Part p = combine(parts, true);
+    r.Classes.push_back(SimplifyClassRule(r.Features, p.Rule));
+    AddClassForm(r, p.Form);
+  }
+  r.LargestOutput = true;
+  return true;
 }
 
 void ThreeLayerRules(const Workbench& wb, StepRules& r) {
@@ -318,6 +488,7 @@ void ThreeLayerRules(const Workbench& wb, StepRules& r) {
     AddClassForm(r, Combination(forms, ow, ow[threshold]));
     r.Units.push_back(std::move(units));
   }
+  if (r.Logistic) LargestOutputRules(wb, r, offset);
 }
 
 void NofMRules(const Workbench& wb, StepRules& r) {
@@ -451,7 +622,19 @@ RuleNode SingleClassRule(const Workbench& wb, const RuleFeatures& features, int 
 }
 
 std::string RulesNote(const Workbench& wb, const RuleFeatures& features) {
-  return IntervalRulesNote(features, wb.Normalised, wb.DiscrSource == DiscretizationSource::EqualDistance);
+  // Labels "a_b" are intervals only in a set the program discretized itself, by the convention of its source.
+  const bool discretized = wb.DiscrSource != DiscretizationSource::None && !wb.DiscretizedFileName.empty() &&
+                           wb.DataFileName == wb.DiscretizedFileName;
+  return IntervalRulesNote(features, wb.Normalised, wb.DiscrSource == DiscretizationSource::EqualDistance,
+                           discretized);
+}
+
+std::vector<std::string> RulesReadingNotes(const StepRules& rules) {
+  if (rules.LargestOutput) return {kLargestOutputRulesNote};
+  std::vector<std::string> notes;
+  if (rules.Logistic) notes.emplace_back(kLogisticRulesNote);
+  notes.emplace_back(kClassOrderNote);
+  return notes;
 }
 
 int StepRulesAgreement(Workbench& wb, const RuleFeatures& features, const std::vector<std::string>& texts) {

@@ -17,11 +17,17 @@ struct StepRules {
   std::vector<RuleNode> Classes;             // [class]: the condition under which its output fires
   // [class]: the same condition as threshold rules (see rule_text.h), by feature value and by input index.
   std::vector<std::string> SumRules, WeightRules;
-  bool Logistic = false;                     // logistic units, read by these rules as steps
+  bool Logistic = false;                     // logistic units
+  // The class rules of logistic units say where each output is the largest, the first of equal ones (the
+  // network's class); else they read the units as steps.
+  bool LargestOutput = false;
 };
 
 // The rules of the network of all classes in Net: the three-layer SMLP (on one-hot inputs, L-units or an
 // L-net) and the four- and five-layer N-of-M networks; the class rules simplified (SimplifyClassRule).
+// The class rules of a three-layer network of logistic units with one hidden unit per class say where each
+// output is the largest (LargestOutput), when each output is one non-decreasing function of its unit's sum
+// of whole weights.
 // Throws WlError when the network does not fit.
 // A unit whose rule holds for every vector or for none stands in the threshold rules as that constant.
 StepRules BuildStepRules(const Workbench& wb);
@@ -39,6 +45,10 @@ RuleNode SingleClassRule(const Workbench& wb, const RuleFeatures& features, int 
 // in the data set's units, and the convention of the discretization that labelled the values; "" where the
 // rules name no interval.
 std::string RulesNote(const Workbench& wb, const RuleFeatures& features);
+
+// The lines after a block's class rules that say how they read: the largest output (kLargestOutputRulesNote),
+// or logistic units read as steps (kLogisticRulesNote) and the order of the rules (kClassOrderNote).
+std::vector<std::string> RulesReadingNotes(const StepRules& rules);
 
 // The vectors whose class by the printed rules (texts[c] the rule of class c; the first class whose rule
 // holds, none when none holds) is the network's (its step prediction). A text that cannot be read holds

@@ -148,6 +148,9 @@ struct SmlpState {
   // training set's, in the units the network reads; 0 for a feature without intervals): the rules print
   // each bound of the network within a hundredth of it, whatever set they are read on.
   std::vector<double> IntervalDeviation;
+  // Per feature the values of that set (empty for a feature without intervals): the printed bounds keep
+  // them on their sides, so that the network's rules read alike on every set.
+  std::vector<std::vector<double>> IntervalTrainingValues;
   // The discrete numerical gradient: one record per hidden weight (ordered by SortGradient) and one
   // entry per feature.
   std::vector<TGradRecord> LGradient;

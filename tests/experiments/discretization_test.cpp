@@ -39,7 +39,7 @@ std::string CutLabelOf(const std::vector<double>& cuts, double x, int decimals) 
 }
 std::string WidthLabelOf(double min, double max, int k, double x, int decimals) {
   const double w = (max - min) / k;
-  return EqualWidthLabel(min, w, k, EqualWidthInterval(min, w, k, x), decimals);
+  return EqualWidthLabel(min, w, k, EqualWidthInterval(min, w, k, x, decimals), decimals);
 }
 std::string Joined(const std::vector<double>& v) {
   std::string s;
@@ -68,6 +68,11 @@ TEST(DiscretizationLabels, EdgeCases) {
       {"equal width: an upper bound belongs to its interval", [] { return WidthLabelOf(0, 10, 5, 2.0, 1); }, "_2.0"},
       {"equal width: just above a bound", [] { return WidthLabelOf(0, 10, 5, 2.1, 1); }, "2.0_4.0"},
       {"equal width: the maximum", [] { return WidthLabelOf(0, 10, 5, 10, 1); }, "8.0_"},
+      // A value on a bound lies in the interval below it, as the labels print the bound: 0 + 6 x 0.15 is
+      // 0.8999999999999999, yet 0.9 is on it; 0.3334 prints as the bound 1/3.
+      {"equal width: a value on a computed bound", [] { return WidthLabelOf(0, 1.5, 10, 0.9, 2); }, "0.75_0.90"},
+      {"equal width: a value printed as its bound", [] { return WidthLabelOf(0, 1, 3, 0.3334, 3); }, "_0.333"},
+      {"equal width: a value printed past its bound", [] { return WidthLabelOf(0, 1, 3, 0.3336, 3); }, "0.333_0.667"},
       {"equal width: below the minimum (a test set)", [] { return WidthLabelOf(0, 10, 5, -3, 1); }, "_2.0"},
       {"equal width: above the maximum (a test set)", [] { return WidthLabelOf(0, 10, 5, 99, 1); }, "8.0_"},
       {"equal width: a constant feature", [] { return WidthLabelOf(5, 5, 3, 5, 1); }, "_5.0"},

@@ -21,8 +21,10 @@ expect no-message
 expect file results/iris_86410_Lconst.txt contains "LN1[0,0].weight[0]= "
 expect file results/iris_86410_Lconst.txt contains "class 0 if"
 expect file results/iris_86410_Lconst.txt contains "class 2 if"
-expect file results/iris_86410_Lconst.txt contains "Logistic units are read as steps: in these rules a unit fires where its weighted sum is above its threshold"
-expect file results/iris_86410_Lconst.txt contains "Rules agree with the network on "
+# Its logistic units (the default slope) give the class of the largest output, and its rules say where each
+# output is that one: every vector agrees.
+expect file results/iris_86410_Lconst.txt contains "Logistic units: a vector takes the class of the largest output, the lowest class number among equal ones; each class rule holds exactly where its output is that one, so one rule holds for every vector"
+expect file results/iris_86410_Lconst.txt contains "Rules agree with the network on 150 of 150 vectors"
 # The rules state once how their interval bounds read.
 expect file results/iris_86410_Lconst.txt contains "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval next to it; -inf and inf are open ends"
 expect file results/iris_86410_Lconst.txt contains "LN2[3,2].weight[0]= "
@@ -38,6 +40,18 @@ expect no-message
 expect file results/iris_86410_Lmerge.txt contains "LN1[0,11].weight[0]="
 expect file results/iris_86410_Lmerge.txt contains "class 1 if"
 expect file results/iris_86410_Lmerge.txt contains "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval next to it; -inf and inf are open ends"
+
+# xor: where the step reading of its units leaves both classes without a rule, the rules of the largest
+# output give the network's class (the first of equal outputs) on every vector.
+answer open DATA/xor.dat
+click Simple1
+click TrainLunits1
+expect no-message
+expect file results/xor_86410_Lconst.txt contains "class 0 if    always"
+expect file results/xor_86410_Lconst.txt contains "class 1 if    never"
+expect file results/xor_86410_Lconst.txt contains "Rules agree with the network on 4 of 4 vectors"
+answer open DATA/iris.dat
+click Simple1
 
 check UseNG
 click TrainLunits1

@@ -29,5 +29,7 @@ expect no-message
 expect line results/iris_86410_rf.txt 1 "class 0 if  at least 2 of (sepal_length=_-1.259964_-1.018437_-0.656147_-0.293857, sepal_width=0.327318_0.786174_1.474458_, petal_length=_-1.335752_-1.279104_-1.165809, petal_width=-1.311052_-1.048667)"
 expect line results/iris_86410_rf.txt 2 "class 1 if  sepal_width=_-1.278680    or  petal_length=0.080440_0.363678_0.533621_0.703564"
 expect line results/iris_86410_rf.txt 3 "class 2 if  petal_length=0.703564_0.930154_1.156745_    or  petal_width=0.788031_0.919223_1.312801"
-expect line results/iris_86410_rf.txt 4 "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the interval above it; _b is open below and a_ above"
-expect line results/iris_86410_rf.txt 5 "Rules agree with the network on 150 of 150 vectors"
+# The rules form an ordered list, and the line after them says so.
+expect line results/iris_86410_rf.txt 4 "The class rules are read in order: a vector takes the class of the first rule that holds for it, the lowest class number where rules overlap; where none holds it has no class (the row \"-\" of the confusion matrix); a rule \"never\" holds for no vector"
+expect line results/iris_86410_rf.txt 5 "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the interval above it; _b is open below and a_ above"
+expect line results/iris_86410_rf.txt 6 "Rules agree with the network on 150 of 150 vectors"

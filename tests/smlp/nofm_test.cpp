@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "smlp/nofm_network.h"
+#include "smlp/rule_text.h"
 #include "smlp/smlp_network.h"
 #include "smlp/binary_set_test_env.h"
 #include "support/test_support.h"
@@ -189,7 +190,7 @@ TEST_F(NofMTest, RulesFile) {
   wb->Net[3][1].Weights.back() = -0.5;
   WriteNofMRules(*wb);
   EXPECT_EQ(Lines(ReadText(Results("_rf.txt"))),
-            (std::vector<std::string>{"class 0 if  x=a and (y=a or z=b)", "class 1 if  not z=a",
+            (std::vector<std::string>{"class 0 if  x=a and (y=a or z=b)", "class 1 if  not z=a", kClassOrderNote,
                                       "Rules agree with the network on 8 of 8 vectors"}));
 }
 

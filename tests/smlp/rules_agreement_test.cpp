@@ -132,6 +132,7 @@ class PrintedRule : RuleTextCursor {
   PrintedRule(const Workbench& wb, const std::string& text) : RuleTextCursor(text), wb_(wb) {
     Skip();
     if (i_ >= s_.size()) {
+      ADD_FAILURE() << "an empty rule: a rule that holds for no vector reads \"never\"";
       test_ = [](const std::vector<double>&) { return false; };
       return;
     }
@@ -191,9 +192,10 @@ class PrintedRule : RuleTextCursor {
       return x;
     }
     const std::string w = PeekWord();
-    if (w == "always") {
+    if (w == "always" || w == "never") {
       TakeWord();
-      return [](const std::vector<double>&) { return true; };
+      const bool always = w == "always";
+      return [always](const std::vector<double>&) { return always; };
     }
     if (w == "at") {
       TakeWord();
@@ -342,6 +344,7 @@ class PrintedThresholdRule : RuleTextCursor {
       : RuleTextCursor(text), wb_(wb), inputs_(inputs) {
     Skip();
     if (i_ >= s_.size()) {
+      ADD_FAILURE() << "an empty threshold rule: a rule that holds for no vector reads \"never\"";
       test_ = [](const std::vector<double>&) { return false; };
       return;
     }
@@ -407,6 +410,7 @@ class PrintedThresholdRule : RuleTextCursor {
     }
     const std::string w = TakeWord();
     if (w == "always") return [](const std::vector<double>&) { return true; };
+    if (w == "never") return [](const std::vector<double>&) { return false; };
     EXPECT_EQ(w, "at") << s_;
     EXPECT_EQ(TakeWord(), "least") << s_;
     const int k = static_cast<int>(TakeNum());
@@ -652,6 +656,19 @@ bool SpellsOutMeetingIntervals(const std::string& line) {
   return std::regex_search(line, meeting);
 }
 
+// What the rules of a network of all classes say of how they read, after the class lines: logistic units of
+// one hidden unit per class give the class of the largest output; other rules form an ordered list (of
+// logistic units read as steps).
+std::vector<std::string> ExpectedReadingNotes(const Workbench& wb) {
+  const bool logistic = wb.Slope != 0.0 && wb.LUnitsMode != 1;
+  const bool threeLayer = wb.Net.size() == 3;
+  const bool oneUnit = std::all_of(wb.HidPerOut.begin(), wb.HidPerOut.begin() + std::min<std::size_t>(wb.HidPerOut.size(), static_cast<std::size_t>(wb.NumOfClasses)),
+                                   [](int h) { return h == 1; });
+  if (logistic && threeLayer && oneUnit) return {kLargestOutputRulesNote};
+  if (logistic) return {kLogisticRulesNote, kClassOrderNote};
+  return {kClassOrderNote};
+}
+
 // The "[Rules]" lines of a rules report and the lines after them.
 struct RulesSection {
   std::vector<std::string> Classes;
@@ -666,7 +683,7 @@ RulesSection ReadRulesSection(const std::string& file, int classes) {
   if (at == lines.end()) return r;
   auto it = at + 1;
   for (int c = 0; c < classes && it != lines.end(); ++c, ++it) r.Classes.push_back(*it);
-  for (int k = 0; k < 3 && it != lines.end(); ++k, ++it) r.After.push_back(*it);
+  for (int k = 0; k < 4 && it != lines.end(); ++k, ++it) r.After.push_back(*it);
   std::vector<std::string> threshold;
   for (const std::string& l : lines)
     if (l.rfind("Class ", 0) == 0 && l.find(" if   ") != std::string::npos) threshold.push_back(l);
@@ -716,10 +733,10 @@ class RulesAgreementTest : public test::ProgramDirTest {
     EXPECT_EQ(AgreeingVectors(*wb, r.Classes), wb->NumOfVectors);
     for (const std::string& line : r.Classes) EXPECT_FALSE(SpellsOutMeetingIntervals(line)) << line;
     ASSERT_FALSE(r.After.empty());
-    const bool logistic = wb->Slope != 0.0 && wb->LUnitsMode != 1;
     std::size_t at = 0;
-    if (logistic) {
-      EXPECT_EQ(r.After[at++], kLogisticRulesNote);
+    for (const std::string& note : ExpectedReadingNotes(*wb)) {
+      ASSERT_LT(at, r.After.size());
+      EXPECT_EQ(r.After[at++], note);
     }
     const bool intervals = std::any_of(wb->Features.begin(), wb->Features.end(), [&](const TFeature& f) {
       return (wb->LUnitsMode == 1 || wb->LUnitsMode == 7) && f.Kind == 'c';
@@ -824,20 +841,27 @@ TEST_F(RulesAgreementTest, SmlpRunsOnDiscretizedSets) {
     }
   }
   wb->Form1.Rinit.SetChecked(false);
-  // The logistic SMLP: the rules of its units read as steps, with the note; the count is whatever it is.
+  // The logistic SMLP of one hidden unit per class: its rules give the class of the largest output, on
+  // every vector.
   Open("iris.dat");
   HiddenPerClass(1);
   wb->Form1.sigmoidSMLPButton.SetChecked(true);
   ASSERT_FALSE(ReadParameters(*wb, 10));
   ASSERT_TRUE(RunSMLP(*wb, 1));
   ASSERT_NE(wb->Slope, 0.0);
+  ExpectReportAgrees();
+  // Of two units per class: the rules read the units as steps, with the note; the count is whatever it is.
+  Open("iris.dat");
+  HiddenPerClass(2);
+  ASSERT_FALSE(ReadParameters(*wb, 10));
+  ASSERT_TRUE(RunSMLP(*wb, 1));
   ASSERT_TRUE(WriteRulesReport(*wb, 1));
   const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
-  ASSERT_GE(r.After.size(), 2u);
+  ASSERT_GE(r.After.size(), 4u);
   EXPECT_EQ(r.After[0], kLogisticRulesNote);
-  EXPECT_EQ(r.After[1], kDiscretizedNote);
-  ASSERT_GE(r.After.size(), 3u);
-  EXPECT_EQ(r.After[2].rfind("Rules agree with the network on ", 0), 0u) << r.After[2];
+  EXPECT_EQ(r.After[1], kClassOrderNote);
+  EXPECT_EQ(r.After[2], kDiscretizedNote);
+  EXPECT_EQ(r.After[3].rfind("Rules agree with the network on ", 0), 0u) << r.After[3];
 }
 
 // The L-unit network (intervals of the cut points; a value on a cut point lies in no interval).
@@ -854,8 +878,8 @@ TEST_F(RulesAgreementTest, LUnitNetworkOnIris) {
   EXPECT_EQ(Lines(ReadText(wb->ResultsPrefix + "_FinalWeights.txt"))[0], "Step  L-units");
 }
 
-// "constant L" with step units: the rules of the log and of the rules report; with logistic units (the
-// default slope) the log says that it reads them as steps.
+// "constant L" with step units: the rules of the log and of the rules report, an ordered list; with logistic
+// units (the default slope) the rules give the class of the largest output.
 TEST_F(RulesAgreementTest, LNetsOnIris) {
   Open("iris.dat");
   HiddenPerClass(1);
@@ -869,16 +893,20 @@ TEST_F(RulesAgreementTest, LNetsOnIris) {
   for (std::size_t i = 0; i < log.size(); ++i)
     if (log[i].rfind("class ", 0) == 0) {
       classes.push_back(log[i]);
-      after = i + 2 < log.size() ? log[i + 1] + "\n" + log[i + 2] : "";
+      after = i + 3 < log.size() ? log[i + 1] + "\n" + log[i + 2] + "\n" + log[i + 3] : "";
     }
   ASSERT_EQ(classes.size(), 3u);
   EXPECT_EQ(AgreeingVectors(*wb, classes), wb->NumOfVectors);
-  EXPECT_EQ(after, kNormalisedIntervalsNote + ("\n" + AllAgree(*wb)));
+  EXPECT_EQ(after, kClassOrderNote + ("\n" + std::string(kNormalisedIntervalsNote)) + "\n" + AllAgree(*wb));
   ExpectReportAgrees();
 
   wb->Form1.SlopeEdit.SetText("1");
   TrainConstantL(*wb);
-  EXPECT_NE(ReadText(wb->ResultsPrefix + "_Lconst.txt").find(std::string(kLogisticRulesNote) + "\n"), std::string::npos);
+  const std::string text = ReadText(wb->ResultsPrefix + "_Lconst.txt");
+  EXPECT_NE(text.find(std::string(kLargestOutputRulesNote) + "\n" + kNormalisedIntervalsNote + "\n" + AllAgree(*wb)),
+            std::string::npos);
+  EXPECT_EQ(text.find(kLogisticRulesNote), std::string::npos);
+  ExpectReportAgrees();
 }
 
 // A part of the breast cancer set small enough for every interval network: its first 160 vectors with
@@ -959,9 +987,55 @@ void ExpectRulesHoldNearBounds(Workbench& wb, const std::vector<std::string>& cl
   EXPECT_EQ(wrong, 0) << "of " << tried << " vectors near the bounds; the first: " << first;
 }
 
+// States off the data: random vectors whose continuous features range a quarter of their span beyond the
+// training set's values each way (none within 0.0105 standard deviations of a bound of the network, where a
+// printed bound may stand for it), discrete features one of their values. The printed class lines give each
+// the network's class.
+void ExpectRulesHoldOffTheData(Workbench& wb, const std::vector<std::string>& classLines, std::uint32_t seed, int probes) {
+  const std::vector<PrintedRule> rules = PrintedRules(wb, classLines);
+  const std::size_t nf = wb.Features.size();
+  std::vector<double> low(nf), high(nf), sd(nf);
+  std::vector<std::vector<double>> bounds(nf);
+  for (std::size_t f = 0; f < nf; ++f) {
+    low[f] = high[f] = wb.Data[0][f];
+    for (int v = 0; v < wb.NumOfVectors; ++v) {
+      low[f] = std::min(low[f], wb.Data[static_cast<std::size_t>(v)][f]);
+      high[f] = std::max(high[f], wb.Data[static_cast<std::size_t>(v)][f]);
+    }
+    sd[f] = Deviation(wb, f);
+    if (wb.Features[f].Kind == 'c') bounds[f] = NetworkBounds(wb, f);
+  }
+  RandomGenerator rng;
+  rng.Seed = seed;
+  int wrong = 0;
+  std::string first;
+  for (int p = 0; p < probes; ++p) {
+    std::vector<double> row = wb.Data[0];
+    for (std::size_t f = 0; f < nf; ++f) {
+      const TFeature& feat = wb.Features[f];
+      if (feat.Kind != 'c') {
+        row[f] = feat.Values[static_cast<std::size_t>(rng.Below(static_cast<std::int32_t>(feat.Values.size())))];
+        continue;
+      }
+      const double span = high[f] - low[f];
+      do {
+        row[f] = low[f] - span / 4 + 1.5 * span * static_cast<double>(rng.Below(1000001)) / 1000000.0;
+      } while (std::any_of(bounds[f].begin(), bounds[f].end(), [&](double b) { return std::fabs(row[f] - b) < 0.0105 * sd[f]; }));
+    }
+    const int network = NetworkClassOfRow(wb, row), byRules = ClassByRules(rules, row);
+    if (network == byRules) continue;
+    if (wrong++ == 0) {
+      first = "network " + std::to_string(network) + ", rules " + std::to_string(byRules) + " at";
+      for (double x : row) first += " " + ExactFloatToStr(x);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << probes << " states off the data; the first: " << first;
+}
+
 // The rules of every interval network, printed in a report or a log: the class lines, then once the note
 // on the bounds and the count. The reader, reading each bound as printed and each interval as open, counts
-// as many vectors as the printed line; no bound is printed as 10000 or with more digits than it needs.
+// as many vectors as the printed line and finds the network's class near the bounds and in states off the
+// data; no bound is printed as 10000 or with more digits than it needs.
 void ExpectIntervalRulesRead(Workbench& wb, const std::vector<std::string>& lines, const std::string& where,
                              const std::string& note = kNormalisedIntervalsNote) {
   SCOPED_TRACE(where);
@@ -978,6 +1052,7 @@ void ExpectIntervalRulesRead(Workbench& wb, const std::vector<std::string>& line
   ASSERT_EQ(static_cast<int>(classes.size()), wb.NumOfClasses);
   EXPECT_EQ(ReaderAgreement(wb, classes), PrintedAgreement(lines[count]));
   ExpectRulesHoldNearBounds(wb, classes);
+  ExpectRulesHoldOffTheData(wb, classes, 43, 300);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), note),
             std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; }));
   for (const std::string& l : classes) {
@@ -1040,6 +1115,52 @@ TEST_F(RulesAgreementTest, IntervalRulesReadAsPrinted) {
     TrainMergingL(*wb);
     ExpectIntervalRulesRead(*wb, Lines(ReadText(wb->ResultsPrefix + "_Lmerge.txt")), "merging L, log");
     report("merging L");
+  }
+}
+
+// "constant L" and "merging L" of logistic units (the default slope) take the class of the first largest
+// output, also where no output reaches its threshold (xor, and iris off the data): their rules, in the log
+// and in the rules report, give it on every vector, near every bound and in states off the data.
+TEST_F(RulesAgreementTest, LogisticLNetsGiveTheNetworksClassOffTheData) {
+  for (const std::string set : {"iris", "breast cancer", "xor"}) {
+    SCOPED_TRACE(set);
+    auto open = [&] {
+      if (set == "breast cancer") {
+        const fs::path file = BreastCancerPart(dir);
+        wb->DataFileName = file.string();
+        ReadDataFile(*wb, file.string());
+        MakeResultsPrefix(*wb);
+        return;
+      }
+      Open(set == "iris" ? "iris.dat" : "xor.dat");
+    };
+    HiddenPerClass(1);
+    for (const char* driver : {"_Lconst.txt", "_Lmerge.txt"}) {
+      SCOPED_TRACE(driver);
+      open();
+      if (std::string(driver) == "_Lconst.txt")
+        TrainConstantL(*wb);
+      else
+        TrainMergingL(*wb);
+      ASSERT_EQ(wb->LUnitsMode, 7);
+      ASSERT_NE(wb->Slope, 0.0);
+      for (const bool report : {false, true}) {
+        SCOPED_TRACE(report ? "rules report" : "log");
+        if (report) {
+          ASSERT_TRUE(WriteRulesReport(*wb, 1));
+        }
+        const std::vector<std::string> lines = Lines(ReadText(report ? wb->ResultsPrefix + "_RE.txt" : wb->ResultsPrefix + driver));
+        ExpectIntervalRulesRead(*wb, lines, driver);
+        const auto count = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; });
+        ASSERT_NE(count, lines.end());
+        EXPECT_EQ(*count, AllAgree(*wb));
+        EXPECT_EQ(*(count - 2), kLargestOutputRulesNote);
+        std::vector<std::string> classes(count - 2 - wb->NumOfClasses, count - 2);
+        if (!report)  // the log puts an empty line before each class line
+          for (int c = 0; c < wb->NumOfClasses; ++c) classes[static_cast<std::size_t>(c)] = *(count - 2 - 2 * (wb->NumOfClasses - c) + 1);
+        ExpectRulesHoldOffTheData(*wb, classes, 41, set == "xor" ? 200 : 600);
+      }
+    }
   }
 }
 
@@ -1115,6 +1236,68 @@ TEST_F(RulesAgreementTest, OtherSetsPrintTheNetworksOwnBounds) {
   EXPECT_EQ(printed[0], printed[1]);
 }
 
+// One network, one text: a set of flowers whose values lie between a bound of the network and its printed
+// text (within the tolerance of the print) prints the rules of the training set's report, of the L-unit
+// network and of "constant L"; the report's count on it is what the rules, read as printed, give.
+TEST_F(RulesAgreementTest, ABoundsTextDoesNotDependOnTheSetItIsReadOn) {
+  wb->Form1.NormCheck.SetChecked(false);
+  for (const bool lnet : {false, true}) {
+    SCOPED_TRACE(lnet ? "constant L" : "L-units");
+    Open("iris.dat");
+    if (lnet) {
+      HiddenPerClass(1);
+      wb->Form1.lunitsbox.SetChecked(false);
+      wb->Form1.SlopeEdit.SetText("0");
+      TrainConstantL(*wb);
+      ASSERT_EQ(wb->LUnitsMode, 7);
+    } else {
+      HiddenPerClass(3);
+      wb->Form1.lunitsbox.SetChecked(true);
+      ASSERT_FALSE(ReadParameters(*wb, 10));
+      ASSERT_TRUE(RunSMLP(*wb, 1));
+      ASSERT_EQ(wb->LUnitsMode, 1);
+    }
+    ASSERT_TRUE(WriteRulesReport(*wb, 1));
+    const std::vector<std::string> own = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses).Classes;
+    // Every printed bound that is not the network's own: a value halfway between them, in a flower of the set.
+    const StepRules built = BuildStepRules(*wb);
+    std::string rows;
+    int count = 0;
+    for (std::size_t f = 0; f < 4; ++f)
+      for (const RuleFeature::PrintedBound& p : built.Features[f].PrintedBounds)
+        for (const std::string& t : {p.Lower, p.Upper}) {
+          double x = 0;
+          if (!BoundValue(t, x) || std::isinf(x) || x == p.Bound) continue;
+          for (int v = 0; v < 3; ++v) {
+            std::vector<double> row = wb->Data[static_cast<std::size_t>(v * 50)];
+            row[f] = x / 2 + p.Bound / 2;
+            for (double r : row) rows += ExactFloatToStr(r) + "  ";
+            rows += std::to_string(v) + "\n";
+            ++count;
+          }
+        }
+    ASSERT_GT(count, 0);
+    const fs::path file = dir / "DATA" / "between.dat";
+    std::ofstream(file, std::ios::binary)
+        << "Number of features = 5\nNumber of Vectors = " << count << "\nClass Column No = 5\n\n"
+        << "Feature[1] = sepal_length  continuous\nFeature[2] = sepal_width  continuous\n"
+        << "Feature[3] = petal_length  continuous\nFeature[4] = petal_width  continuous\n"
+        << "Feature[5] = Class  discrete  3  0  1  2\n\n[DATA]\n"
+        << rows;
+    plat.OpenAnswers.push_back(file.string());
+    wb->TestingMode = true;
+    ASSERT_TRUE(WriteRulesReport(*wb, 2));
+    wb->TestingMode = false;
+    ASSERT_EQ(wb->NumOfVectors, count);
+    const std::vector<std::string> lines = Lines(ReadText(wb->ResultsPrefix + "_RE.txt"));
+    const RulesSection other = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
+    EXPECT_EQ(other.Classes, own);
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(ReaderAgreement(*wb, other.Classes), PrintedAgreement(*line));
+  }
+}
+
 // "N of M 4/5" on iris: the rules file writes each unit's N and its split parts.
 TEST_F(RulesAgreementTest, NofMRulesFileOnIris) {
   wb->Rng.Seed = 3;
@@ -1125,10 +1308,11 @@ TEST_F(RulesAgreementTest, NofMRulesFileOnIris) {
   ASSERT_TRUE(RunSMLP(*wb, 10));
   ASSERT_GT(wb->ExpandCount, 0);
   const std::vector<std::string> lines = Lines(ReadText(wb->ResultsPrefix + "_rf.txt"));
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(AgreeingVectors(*wb, {lines[0], lines[1], lines[2]}), wb->NumOfVectors);
-  EXPECT_EQ(lines[3], kDiscretizedNote);
-  EXPECT_EQ(lines[4], AllAgree(*wb));
+  EXPECT_EQ(lines[3], kClassOrderNote);
+  EXPECT_EQ(lines[4], kDiscretizedNote);
+  EXPECT_EQ(lines[5], AllAgree(*wb));
   for (int c = 0; c < 3; ++c) EXPECT_FALSE(SpellsOutMeetingIntervals(lines[static_cast<std::size_t>(c)])) << lines[static_cast<std::size_t>(c)];
   ExpectReportAgrees();
 }
@@ -1150,7 +1334,8 @@ TEST_F(RulesAgreementTest, CompareRulesReportsEndWithTheirRules) {
     ASSERT_NE(rules, lines.end()) << ReadText(file);
     // The report's own lines stay before them, the weight listing last.
     EXPECT_LT(std::find(lines.begin(), lines.end(), "Output Layer"), rules);
-    ASSERT_EQ(lines.end() - rules, 1 + wb->NumOfClasses + 1) << ReadText(file);
+    ASSERT_EQ(lines.end() - rules, 1 + wb->NumOfClasses + 2) << ReadText(file);
+    EXPECT_EQ(*(lines.end() - 2), kClassOrderNote);
     EXPECT_EQ(lines.back(), AllAgree(*wb));
     if (std::string(method) == "_2ch") {
       EXPECT_EQ(AgreeingVectors(*wb, std::vector<std::string>(rules + 1, rules + 1 + wb->NumOfClasses)),
@@ -1183,7 +1368,7 @@ class GeneratedNetworksTest : public RulesAgreementTest {
     const StepRules rules = BuildStepRules(*wb);
     std::vector<std::string> lines, texts;
     for (int c = 0; c < wb->NumOfClasses; ++c) {
-      texts.push_back(RuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
+      texts.push_back(ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
       lines.push_back("class " + IntToStr(c) + " if    " + texts.back());
     }
     EXPECT_EQ(AgreeingVectors(*wb, lines), wb->NumOfVectors);
@@ -1228,6 +1413,36 @@ TEST_F(GeneratedNetworksTest, RandomThreeLayerNetworks) {
     ExpectBuiltRulesAgree();
   }
   // One of them through the whole report.
+  ExpectReportAgrees();
+}
+
+// Logistic units of one hidden unit per class: the class is the first largest output, on every state of
+// the inputs (every vector of the generated set), also where outputs saturate to equal values (large weights,
+// steep slopes) and where no output reaches its threshold; the rules say so in their line.
+TEST_F(GeneratedNetworksTest, LogisticRulesGiveTheLargestOutput) {
+  LoadGenerated(3);
+  RandomGenerator rng;
+  rng.Seed = 23;
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE("network " + std::to_string(trial));
+    wb->HidPerOut.assign(3, 1);
+    wb->HidBias = 0.5;
+    wb->OutBias = 0.5;
+    wb->SMLPOutWeights = {1.0, 1.0, 1.0, 1.0};
+    wb->Form1.Rinit.SetChecked(false);
+    ReadHiddenPerClass(*wb);
+    ASSERT_TRUE(InitSMLPWeights(*wb));
+    wb->Slope = Pick(rng, {1.0, 1.0, 4.0, 25.0});
+    wb->NetKind = 1;
+    const double scale = Pick(rng, {1, 1, 10, 40});
+    for (TNeuron& n : wb->Net[1])
+      for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = scale * Pick(rng, {-2, -1, 0, 0, 1, 2});
+    if (trial % 7 == 0) wb->FeatureMask[static_cast<std::size_t>(trial % 3)] = 0;  // a masked feature
+    const StepRules rules = BuildStepRules(*wb);
+    ASSERT_TRUE(rules.LargestOutput);
+    EXPECT_EQ(RulesReadingNotes(rules), std::vector<std::string>{kLargestOutputRulesNote});
+    ExpectBuiltRulesAgree();
+  }
   ExpectReportAgrees();
 }
 
@@ -1313,7 +1528,7 @@ TEST_F(GeneratedNetworksTest, NofMThresholdLinesNameEveryUnit) {
     }
     const StepRules rules = BuildStepRules(*wb);
     EXPECT_EQ(rules.SumRules[0], five ? "(1.5 <   " + units + ") and (0.5 <   " + units + ")" : "1.5 <   " + units);
-    EXPECT_EQ(rules.SumRules[1], "");
+    EXPECT_EQ(rules.SumRules[1], "never");  // a class whose output never fires
     const std::string byIndex = std::string(five ? "(" : "") + "1.5 <   (0.5 <    Weight[0] +  Weight[1]) + (0.5 <    Weight[3])";
     EXPECT_EQ(rules.WeightRules[0].substr(0, byIndex.size()), byIndex);
     ExpectBuiltRulesAgree();
@@ -1648,7 +1863,12 @@ TEST(RuleText, IntervalNotes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(IntervalRulesNote(c.Features, c.Normalised, c.UpperBoundsHold), c.Note);
+    EXPECT_EQ(IntervalRulesNote(c.Features, c.Normalised, c.UpperBoundsHold, true), c.Note);
+    // Labels that only look like intervals, in a set that the program did not discretize, are values.
+    const bool labels = std::any_of(c.Features.begin(), c.Features.end(), [](const RuleFeature& f) { return f.Name == "sepal"; });
+    const bool intervals = std::any_of(c.Features.begin(), c.Features.end(), [](const RuleFeature& f) { return f.Intervals; });
+    EXPECT_EQ(IntervalRulesNote(c.Features, c.Normalised, c.UpperBoundsHold, false),
+              !intervals ? "" : labels ? c.Note.substr(0, c.Note.find("; of the discretized")) : c.Note);
   }
 }
 

@@ -258,7 +258,8 @@ TEST_F(SingleClassTest, RulesReport) {
                                              "x = a           1",
                                              "y <> q           -2",
                                              "",
-                                             "class 2 if    ",
+                                             // A rule that holds for no vector says so.
+                                             "class 2 if    never",
                                              "Rules agree with the network on 4 of 4 vectors",
                                              "",
                                              "Standard Accuracy: 1.00000",

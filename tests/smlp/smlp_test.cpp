@@ -14,6 +14,7 @@
 #include "model/results_prefix.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
+#include "smlp/rule_text.h"
 #include "smlp/rules_report.h"
 #include "smlp/smlp_beam_search.h"
 #include "smlp/smlp_driver.h"
@@ -414,8 +415,9 @@ TEST_F(SmlpTest, RuleTextsAndThresholdRules) {
   // one that is not square is round, which fires term 0 alone.
   EXPECT_EQ(*(rules - 1), "not shape=square");
   EXPECT_EQ(*(rules + 1), "class 0 if    not shape=square");
-  EXPECT_EQ(*(rules + 2), "Rules agree with the network on 3 of 3 vectors");
-  EXPECT_EQ(*(rules + 3), "    Confusion Matrix");
+  EXPECT_EQ(*(rules + 2), kClassOrderNote);
+  EXPECT_EQ(*(rules + 3), "Rules agree with the network on 3 of 3 vectors");
+  EXPECT_EQ(*(rules + 4), "    Confusion Matrix");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Success Rate: 0.66667"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "shape 1"), lines.end());
   EXPECT_EQ(plat.EditorRequests.back(), (dir / "results" / "shapes_RE.txt").string());
