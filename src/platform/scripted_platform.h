@@ -45,8 +45,6 @@ class ScriptedPlatform : public Platform {
   int ClockDay = 1;          // day of the year
 
   void ShowMessage(const std::string& text, const std::string& caption) override;
-  Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) override;
-  bool Execute(FileDialog& dlg) override;
   void OpenInEditor(const std::string& path) override { EditorRequests.push_back(path); }
   void ShowHelp(const std::string& helpFile) override { HelpRequests.push_back(helpFile); }
   void ProcessEvents() override {
@@ -62,6 +60,10 @@ class ScriptedPlatform : public Platform {
   void RepaintWindow(const std::string& name) override { RepaintedWindows.push_back(name); }
   std::int64_t MillisecondsOfDay() override { return ClockMs; }
   int DayOfYear() override { return ClockDay; }
+
+ protected:
+  Answer AskUser(const std::string& text, const std::string& caption, Buttons buttons) override;
+  bool RunFileDialog(FileDialog& dlg) override;
 };
 
 }  // namespace wl
