@@ -1,7 +1,14 @@
 #include "kept_state_oracle.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 
 #include "platform/numfmt.h"
 #include "script_parser.h"
@@ -91,6 +98,29 @@ class Taker {
 
   KeptState& s_;
   std::map<std::string, KeptValue>* area_ = nullptr;
+};
+
+// A digest of values (their bits), for results too large to keep a copy of around every command.
+class Digest {
+ public:
+  void Add(const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ULL;
+    n_ += bytes;
+  }
+  template <class T>
+  void Values(const T* data, std::size_t n) {
+    Add(data, n * sizeof(T));
+  }
+  std::string Text() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h_));
+    return buf;
+  }
+
+ private:
+  std::uint64_t h_ = 0xcbf29ce484222325ULL;
+  std::size_t n_ = 0;
 };
 
 std::string LongDoubles(const std::vector<long double>& xs) {
@@ -323,6 +353,109 @@ void TakeStateValues(Taker& t, const Workbench& wb) {
   t.Text("ResultsDir", wb.ResultsDir);
 }
 
+// The stored analysis results and the records of the last run, each as its shape and a digest of its
+// values: a command that ended before its work began leaves them as they were.
+void TakeStoredResults(Taker& t, const Workbench& wb) {
+  t.Area("stored results");
+  auto rows = [&t](const std::string& name, const auto& rs) {
+    Digest d;
+    for (const auto& r : rs) d.Values(r.data(), r.size());
+    t.Text(name, Taker::Shape(rs) + ", " + d.Text());
+  };
+  auto values = [&t](const std::string& name, const auto& xs) {
+    Digest d;
+    d.Values(xs.data(), xs.size());
+    t.Text(name, Count(xs.size(), "value", "values") + ", " + d.Text());
+  };
+  rows("WeightMatrix", wb.WeightMatrix);
+  values("DataEigenvalues", wb.DataEigenvalues);
+  rows("ComponentScores", wb.ComponentScores);
+  values("PreparedGrid", wb.PreparedGrid);
+  values("ModifiedGrid", wb.ModifiedGrid);
+  for (std::size_t k = 0; k < wb.LocalPCASegments.size(); ++k) {
+    const TPD& s = wb.LocalPCASegments[k];
+    Digest d;
+    d.Values(s.Dir1.data(), s.Dir1.size());
+    d.Values(s.Dir2.data(), s.Dir2.size());
+    d.Values(s.SegEigenvalues.data(), s.SegEigenvalues.size());
+    d.Values(&s.StartValue, 1);
+    d.Values(&s.EndValue, 1);
+    std::string name = "LocalPCASegments[";
+    name += IntToStr(static_cast<std::int64_t>(k));
+    name += ']';
+    t.Text(name, IntToStr(s.StartEpoch) + ".." + IntToStr(s.EndEpoch) + (s.Ready ? " ready, " : ", ") + d.Text());
+  }
+  Digest grid;
+  std::size_t lines = 0;
+  for (const auto& family : wb.NG3D.SurfaceGrid)
+    for (const auto& line : family) {
+      grid.Values(line.data(), line.size());
+      ++lines;
+    }
+  const SurfaceGridMade& m = wb.NG3D.GridMade;
+  t.Text("SurfaceGrid", Count(lines, "line", "lines") + ", " + grid.Text() + (wb.NG3D.GridReady ? ", ready" : ""));
+  t.Text("SurfaceGrid made", IntToStr(m.Lines) + " lines, step " + IntToStr(m.Step) + ", point " + IntToStr(m.PointSize) +
+                                 ", range " + ExactFloatToStr(m.Range) + ", c" + IntToStr(m.C1Index) + "-c" +
+                                 IntToStr(m.C2Index));
+  Digest epochs;
+  for (const TEpochStat& e : wb.EpochHistory) {
+    epochs.Values(&e.Error, 1);
+    epochs.Values(&e.Accuracy, 1);
+  }
+  t.Text("EpochHistory", Count(wb.EpochHistory.size(), "epoch", "epochs") + ", " + epochs.Text());
+  Digest weights;
+  for (std::size_t r = 0; r < wb.WeightHistory.Rows(); ++r) {
+    const auto row = wb.WeightHistory.Row(r);
+    weights.Values(row.data(), row.size());
+  }
+  t.Text("WeightHistory", Count(wb.WeightHistory.Rows(), "row", "rows") + ", " + weights.Text());
+  values("WNormHistory", wb.WNormHistory);
+}
+
+// The files under the program directory (the data sets, the results, the exchange files, the settings),
+// each as its size and a digest of its content. A file is read again only when its size or times changed.
+void TakeFiles(Taker& t, const Workbench& wb) {
+  namespace fs = std::filesystem;
+  struct Seen {
+    std::uintmax_t Size = 0;
+    std::int64_t Modified = 0, Changed = 0;
+    std::uint64_t Inode = 0;
+    std::string Digest;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Seen> seen;
+  const std::lock_guard<std::mutex> hold(lock);
+  t.Area("files");
+  std::error_code ec;
+  const fs::path root(wb.ProgramDir);
+  if (wb.ProgramDir.empty() || !fs::is_directory(root, ec)) return;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    const std::string path = it->path().string();
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    Seen now{static_cast<std::uintmax_t>(st.st_size),
+             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+             static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+             static_cast<std::uint64_t>(st.st_ino), ""};
+    Seen& known = seen[path];
+    // A file written within the clock's last ticks may be written again with the same times: read anew.
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    const std::int64_t nowNs = static_cast<std::int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
+    if (known.Digest.empty() || known.Size != now.Size || known.Modified != now.Modified ||
+        known.Changed != now.Changed || known.Inode != now.Inode || nowNs - now.Changed < 2000000000) {
+      std::ifstream in(path, std::ios::binary);
+      Digest d;
+      char buf[65536];
+      while (in.read(buf, sizeof buf) || in.gcount() > 0) d.Add(buf, static_cast<std::size_t>(in.gcount()));
+      now.Digest = d.Text();
+      known = now;
+    }
+    t.Text(fs::relative(it->path(), root, ec).string(), IntToStr(static_cast<std::int64_t>(known.Size)) + " bytes, " + known.Digest);
+  }
+}
+
 // The progress displays: what a run shows of itself, no setting.
 bool ProgressDisplay(const Form& f, const Control& c) {
   return f.Name() == "Form1" && c.Parent() == "GroupBox4" && c.Name() != "PSEdit";
@@ -332,7 +465,9 @@ void TakeWindow(Taker& t, const std::string& area, const Form& f) {
   t.Area(area);
   if (f.Name() != "OnTopForm") t.Text("caption", f.Caption());  // the stay-on-top caption is the progress trace
   for (const Control* c : f.Controls()) {
-    if (c->Kind() == ControlKind::FileDialog || ProgressDisplay(f, *c)) continue;
+    if (c->Kind() == ControlKind::FileDialog) continue;
+    // The progress displays have an area of their own: a command's work writes them.
+    t.Area(ProgressDisplay(f, *c) ? "progress" : area);
     const std::string& n = c->Name();
     t.Bool(n + " enabled", c->Enabled());
     t.Text(n + " caption", c->Caption());
@@ -428,6 +563,8 @@ KeptState TakeKeptState(const Workbench& wb) {
   TakeParameters(t, wb);
   TakeStateValues(t, wb);
   TakeWindows(t, wb);
+  TakeStoredResults(t, wb);
+  TakeFiles(t, wb);
   return s;
 }
 
@@ -464,6 +601,8 @@ std::vector<KeptDifference> KeptDifferences(const KeptState& before, const KeptS
   }
   return out;
 }
+
+bool MadeByWork(const std::string& area) { return area == "progress" || area == "stored results" || area == "files"; }
 
 std::string DescribeDifferences(const std::vector<KeptDifference>& d, std::size_t most) {
   std::string t;
