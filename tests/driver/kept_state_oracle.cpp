@@ -30,6 +30,15 @@ std::string Short(const std::string& text, std::size_t most = 60) {
   return Quote(s);
 }
 
+// "PREFIX" N "SUFFIX", appended piece by piece (a literal followed by a temporary string would inline the
+// library's insert, of which GCC 12 warns wrongly).
+std::string Indexed(const char* prefix, std::int64_t n, const char* suffix = "") {
+  std::string t = prefix;
+  t += IntToStr(n);
+  t += suffix;
+  return t;
+}
+
 std::string Count(std::size_t n, const char* one, const char* many) {
   return IntToStr(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
 }
@@ -92,7 +101,10 @@ class Taker {
     for (std::size_t n : lengths) same = same && n == lengths.front();
     if (same) return t + " of " + IntToStr(static_cast<std::int64_t>(lengths.front()));
     t += " of";
-    for (std::size_t n : lengths) t += " " + IntToStr(static_cast<std::int64_t>(n));
+    for (std::size_t n : lengths) {
+      t += ' ';
+      t += IntToStr(static_cast<std::int64_t>(n));
+    }
     return t;
   }
 
@@ -128,14 +140,18 @@ std::string LongDoubles(const std::vector<long double>& xs) {
   char buf[64];
   for (long double x : xs) {
     std::snprintf(buf, sizeof buf, "%La", x);
-    t += (t.empty() ? "" : " ") + std::string(buf);
+    if (!t.empty()) t += ' ';
+    t += buf;
   }
   return t;
 }
 
 std::string Ints(const std::vector<int>& xs) {
   std::string t;
-  for (int x : xs) t += (t.empty() ? "" : " ") + IntToStr(x);
+  for (int x : xs) {
+    if (!t.empty()) t += ' ';
+    t += IntToStr(x);
+  }
   return t;
 }
 
@@ -143,7 +159,7 @@ void TakeNetwork(Taker& t, const Workbench& wb) {
   t.Area("network");
   t.Text("Layers", Ints(wb.Layers));
   t.Int("Net layers", static_cast<std::int64_t>(wb.Net.size()));
-  for (std::size_t l = 0; l < wb.Net.size(); ++l) t.Neurons("Net[" + IntToStr(static_cast<std::int64_t>(l)) + "] weights", wb.Net[l]);
+  for (std::size_t l = 0; l < wb.Net.size(); ++l) t.Neurons(Indexed("Net[", static_cast<std::int64_t>(l), "] weights"), wb.Net[l]);
   t.Text("LayerInputs", Ints(std::vector<int>(wb.LayerInputs.begin(), wb.LayerInputs.end())));
   t.Int("NumOfWeights", wb.NumOfWeights);
   t.Bool("LinearInputs", wb.LinearInputs);
@@ -203,7 +219,7 @@ void TakeDataSet(Taker& t, const Workbench& wb) {
   t.Int("Features count", static_cast<std::int64_t>(wb.Features.size()));
   for (std::size_t f = 0; f < wb.Features.size(); ++f) {
     const TFeature& ft = wb.Features[f];
-    const std::string name = "feature " + IntToStr(static_cast<std::int64_t>(f));
+    const std::string name = Indexed("feature ", static_cast<std::int64_t>(f));
     std::string symbols;
     for (const std::string& s : ft.Symbols) symbols += (symbols.empty() ? "" : ",") + s;
     t.Text(name, std::string(1, ft.Kind) + " " + IntToStr(ft.NValues) + " " + ft.Name + " [" + symbols + "]");
@@ -268,9 +284,9 @@ void TakeParameters(Taker& t, const Workbench& wb) {
   t.Bool("OnlineBP", wb.OnlineBP);
   t.Bool("WeightedError", wb.WeightedError);
   t.Nums("SMLPOutWeights", wb.SMLPOutWeights);
-  for (std::size_t k = 0; k < wb.LayerTF.size(); ++k) TakeTF(t, "LayerTF[" + IntToStr(static_cast<std::int64_t>(k)) + "]", wb.LayerTF[k]);
+  for (std::size_t k = 0; k < wb.LayerTF.size(); ++k) TakeTF(t, Indexed("LayerTF[", static_cast<std::int64_t>(k), "]"), wb.LayerTF[k]);
   for (std::size_t k = 0; k < wb.ParamText.size(); ++k)
-    t.Text("ParamText[" + IntToStr(static_cast<std::int64_t>(k)) + "]", wb.ParamText[k]);
+    t.Text(Indexed("ParamText[", static_cast<std::int64_t>(k), "]"), wb.ParamText[k]);
   t.Nums("NeuronSelect", wb.NeuronSelect);
   t.Nums("HidPerOut", wb.HidPerOut);
   t.Int("SigmoidLimit", wb.SigmoidLimit);
@@ -342,7 +358,7 @@ void TakeStateValues(Taker& t, const Workbench& wb) {
   t.Int("WMRows", wb.WMRows);
   t.Text("WM selection", IntToStr(wb.WMFrom) + " " + IntToStr(wb.WMTo) + " " + IntToStr(wb.WMEvery));
   t.Text("WM epochs", IntToStr(wb.WMFirstEpoch) + " " + IntToStr(wb.WMLastEpoch) + " " + IntToStr(wb.WMLastRow));
-  for (std::size_t k = 0; k < wb.MatlabTF.size(); ++k) TakeTF(t, "MatlabTF[" + IntToStr(static_cast<std::int64_t>(k)) + "]", wb.MatlabTF[k]);
+  for (std::size_t k = 0; k < wb.MatlabTF.size(); ++k) TakeTF(t, Indexed("MatlabTF[", static_cast<std::int64_t>(k), "]"), wb.MatlabTF[k]);
   t.Text("WMFiles", wb.WMFiles[0] + " | " + wb.WMFiles[1]);
   t.Bool("WMFileChosen", wb.WMFileChosen);
   t.Nums("LayerColors", wb.LayerColors);
@@ -380,10 +396,7 @@ void TakeStoredResults(Taker& t, const Workbench& wb) {
     d.Values(s.SegEigenvalues.data(), s.SegEigenvalues.size());
     d.Values(&s.StartValue, 1);
     d.Values(&s.EndValue, 1);
-    std::string name = "LocalPCASegments[";
-    name += IntToStr(static_cast<std::int64_t>(k));
-    name += ']';
-    t.Text(name, IntToStr(s.StartEpoch) + ".." + IntToStr(s.EndEpoch) + (s.Ready ? " ready, " : ", ") + d.Text());
+    t.Text(Indexed("LocalPCASegments[", static_cast<std::int64_t>(k), "]"), IntToStr(s.StartEpoch) + ".." + IntToStr(s.EndEpoch) + (s.Ready ? " ready, " : ", ") + d.Text());
   }
   Digest grid;
   std::size_t lines = 0;
@@ -513,7 +526,7 @@ void TakeWindows(Taker& t, const Workbench& wb) {
   for (const Form* f : forms) TakeWindow(t, "window " + f->Name(), *f);
   for (std::size_t k = 0; k < wb.GraphDataWindows.size(); ++k)
     if (wb.GraphDataWindows[k])
-      TakeWindow(t, "window GraphData #" + IntToStr(static_cast<std::int64_t>(k + 1)), *wb.GraphDataWindows[k]);
+      TakeWindow(t, Indexed("window GraphData #", static_cast<std::int64_t>(k + 1)), *wb.GraphDataWindows[k]);
   if (wb.Przegladaj) TakeWindow(t, "window Przegladaj", *wb.Przegladaj);
   t.Area("windows open");
   t.Int("Data Visualization", static_cast<std::int64_t>(wb.GraphDataWindows.size()));
@@ -546,7 +559,7 @@ void Describe(const KeptValue& a, const KeptValue& b, std::string& before, std::
     after = ExactFloatToStr(b.Numbers[0]);
     return;
   }
-  const std::string at = "[" + IntToStr(static_cast<std::int64_t>(first)) + "] ";
+  const std::string at = Indexed("[", static_cast<std::int64_t>(first), "] ");
   before = at + ExactFloatToStr(a.Numbers[first]);
   after = ExactFloatToStr(b.Numbers[first]) + " (" + Count(differ, "value", "values") + " of " +
           IntToStr(static_cast<std::int64_t>(a.Numbers.size())) + " changed)";
@@ -608,7 +621,11 @@ std::string DescribeDifferences(const std::vector<KeptDifference>& d, std::size_
   std::string t;
   for (std::size_t i = 0; i < d.size() && i < most; ++i)
     t += d[i].Area + ": " + d[i].Name + " (" + d[i].Before + " -> " + d[i].After + ")\n";
-  if (d.size() > most) t += "and " + Count(d.size() - most, "more difference", "more differences") + "\n";
+  if (d.size() > most) {
+    t += "and ";
+    t += Count(d.size() - most, "more difference", "more differences");
+    t += '\n';
+  }
   return t;
 }
 
