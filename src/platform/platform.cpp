@@ -1,6 +1,5 @@
 #include "platform/platform.h"
 
-
 #include <ctime>
 #include <sys/time.h>
 
