@@ -206,6 +206,8 @@ PlaneSamplerOptions SurfaceSamplerOptions(Workbench& wb) {
   o.Error = wb.Form1.WMWeightLabBox.Checked() ? PlaneError::TrainingSet : PlaneError::ContinuousInput;
   o.Eval = HeldEvalOptions(wb);
   o.Threads = wb.SamplerThreads;
+  // The fields the training-set error reads ("Push w from 0", ...) refuse here, before a grid is made.
+  if (o.Error == PlaneError::TrainingSet) RequireTrainingSetErrorFields(wb, o.Eval, wb.NumOfLayers);
   return o;
 }
 
@@ -428,10 +430,13 @@ void ComputeErrorSurfacePCA(Workbench& wb) {
     }
   }
   const std::size_t perFamily = static_cast<std::size_t>(2 * halfL + 1);
+  // The evaluation's fields are read before the grid of the surface before is given up: a field that does
+  // not convert refuses the surface with that grid in place.
+  const PlaneSamplerOptions samplerOptions = SurfaceSamplerOptions(wb);
   MakeSurfaceGrid(w, {wb.PlotLines, g, wb.PointSize, b, wb.ThreeDscale, wb.C1Index, wb.C2Index},
                   static_cast<std::size_t>(wb.PlotLines + 3),
                   static_cast<std::size_t>(RoundInt(static_cast<double>(b.Height) / g)) + 3);
-  SamplePlane(wb, lines, SurfaceSamplerOptions(wb), [&](std::size_t index, const std::vector<double>& values) {
+  SamplePlane(wb, lines, samplerOptions, [&](std::size_t index, const std::vector<double>& values) {
     const int fam = index < perFamily ? 0 : 1;
     const int Ln = static_cast<int>(index % perFamily);
     const int i = Ln - halfL;

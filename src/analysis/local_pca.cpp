@@ -120,13 +120,14 @@ void DrawLocalPCASurface(Workbench& wb, int) {
       L.Count = 2 * half + 1;
       lines.push_back(std::move(L));
     }
-  // Every pixel of a line, whatever the surface's quality.
-  MakeSurfaceGrid(w, {wb.PlotLines, 1, wb.PointSize, b, R, wb.C1Index, wb.C2Index}, perFamily,
-                  static_cast<std::size_t>(2 * half + 1));
+  // The evaluation's fields are read before the grid before is given up.
   PlaneSamplerOptions o;
   o.Error = PlaneError::Compute;
   o.Eval = HeldEvalOptions(wb);
   o.Threads = wb.SamplerThreads;
+  // Every pixel of a line, whatever the surface's quality.
+  MakeSurfaceGrid(w, {wb.PlotLines, 1, wb.PointSize, b, R, wb.C1Index, wb.C2Index}, perFamily,
+                  static_cast<std::size_t>(2 * half + 1));
   const double H = b.Height;
   SamplePlane(wb, lines, o, [&](std::size_t index, const std::vector<double>& values) {
     const int fam = index < perFamily ? 0 : 1;
