@@ -1114,7 +1114,8 @@ int SelfTest() {
   // set, passes.
   {
     ScriptedPlatform plat;
-    Workbench wb(plat, WL_SOURCE_DIR);
+    // A program directory of no files: the source tree's files change while other tests run.
+    Workbench wb(plat, "/nonexistent/weightlab");
     ReadDataFile(wb, WL_SOURCE_DIR "/DATA/iris.dat");
     wb.ResultsPrefix = "/nonexistent/iris";
     wb.Form1.HiddenEditT2.SetText("2");
