@@ -16,6 +16,7 @@
 #include "analysis/weight_matrix.h"
 #include "analysis/weight_pca.h"
 #include "model/error_functions.h"
+#include "model/forward_pass.h"
 #include "model/eval_options.h"
 #include "model/plane_sampler.h"
 #include "model/read_parameters.h"
@@ -206,8 +207,15 @@ PlaneSamplerOptions SurfaceSamplerOptions(Workbench& wb) {
   o.Error = wb.Form1.WMWeightLabBox.Checked() ? PlaneError::TrainingSet : PlaneError::ContinuousInput;
   o.Eval = HeldEvalOptions(wb);
   o.Threads = wb.SamplerThreads;
-  // The fields the training-set error reads ("Push w from 0", ...) refuse here, before a grid is made.
-  if (o.Error == PlaneError::TrainingSet) RequireTrainingSetErrorFields(wb, o.Eval, wb.NumOfLayers);
+  // What the sampler's error refuses (the fields the training-set error reads, "Push w from 0", ...; a
+  // network the continuous-input error does not evaluate) refuses here, before a grid is made.
+  if (o.Error == PlaneError::TrainingSet) {
+    RequireTrainingSetErrorFields(wb, o.Eval, wb.NumOfLayers);
+  } else {
+    EvalNeeds needs;
+    needs.CodedInputs = false;
+    RequireEvaluable(wb, NetLayout::Standard, needs);
+  }
   return o;
 }
 
