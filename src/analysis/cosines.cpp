@@ -96,6 +96,8 @@ void SelectWMFile(Workbench& wb, int k) {
     wb.WMFiles[static_cast<std::size_t>(k == 2 ? 1 : 0)] = dlg.FileName;
     dlg.FileName.assign(1, ' ');
   } else {
+    // A cancel clears the choice: "Compare" then does nothing.
+    wb.Plat.GoesOnAfterDecline();
     wb.WMFileChosen = false;
   }
 }

@@ -18,6 +18,7 @@
 #include "analysis/weight_matrix.h"
 #include "analysis/weight_pca.h"
 #include "model/error_functions.h"
+#include "model/forward_pass.h"
 #include "model/eval_options.h"
 #include "model/plane_sampler.h"
 #include "model/read_parameters.h"
@@ -208,6 +209,15 @@ PlaneSamplerOptions SurfaceSamplerOptions(Workbench& wb) {
   o.Error = wb.Form1.WMWeightLabBox.Checked() ? PlaneError::TrainingSet : PlaneError::ContinuousInput;
   o.Eval = HeldEvalOptions(wb);
   o.Threads = wb.SamplerThreads;
+  // What the sampler's error refuses (the fields the training-set error reads, "Push w from 0", ...; a
+  // network the continuous-input error does not evaluate) refuses here, before a grid is made.
+  if (o.Error == PlaneError::TrainingSet) {
+    RequireTrainingSetErrorFields(wb, o.Eval, wb.NumOfLayers);
+  } else {
+    EvalNeeds needs;
+    needs.CodedInputs = false;
+    RequireEvaluable(wb, NetLayout::Standard, needs);
+  }
   return o;
 }
 
@@ -430,10 +440,13 @@ void ComputeErrorSurfacePCA(Workbench& wb) {
     }
   }
   const std::size_t perFamily = static_cast<std::size_t>(2 * halfL + 1);
+  // The evaluation's fields are read before the grid of the surface before is given up: a field that does
+  // not convert refuses the surface with that grid in place.
+  const PlaneSamplerOptions samplerOptions = SurfaceSamplerOptions(wb);
   MakeSurfaceGrid(w, {wb.PlotLines, g, wb.PointSize, b, wb.ThreeDscale, wb.C1Index, wb.C2Index},
                   static_cast<std::size_t>(wb.PlotLines + 3),
                   static_cast<std::size_t>(RoundInt(static_cast<double>(b.Height) / g)) + 3);
-  SamplePlane(wb, lines, SurfaceSamplerOptions(wb), [&](std::size_t index, const std::vector<double>& values) {
+  SamplePlane(wb, lines, samplerOptions, [&](std::size_t index, const std::vector<double>& values) {
     const int fam = index < perFamily ? 0 : 1;
     const int Ln = static_cast<int>(index % perFamily);
     const int i = Ln - halfL;

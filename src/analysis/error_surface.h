@@ -45,7 +45,8 @@ std::int64_t SurfacePenColour(const Workbench& wb);
 // The 8 edges of box b in a black pen of width ps.
 void DrawSurfaceBoxEdges(const SurfaceBox& b, Canvas& c, int ps);
 // How the surface's grid is sampled: the training-set error (WMWeightLabBox) or the continuous-input
-// error, the held evaluation options, SamplerThreads threads.
+// error, the held evaluation options, SamplerThreads threads. Throws the refusal of a field the
+// training-set error reads, which a surface asks before it gives up its grid.
 PlaneSamplerOptions SurfaceSamplerOptions(Workbench& wb);
 
 void PrepareErrorSurfaceForm(Workbench& wb);

@@ -1,12 +1,14 @@
 #include "analysis/local_pca.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/canvas.h"
 #include "analysis/ng3d_pictures.h"
 #include "analysis/surface_remap.h"
+#include "model/error_functions.h"
 #include "model/eval_options.h"
 #include "model/plane_sampler.h"
 #include "model/read_parameters.h"
@@ -29,6 +31,13 @@ std::vector<double> Head(const std::vector<std::vector<double>>& m, std::size_t 
   return v;
 }
 
+// The refusal of a centre epoch ("ES fixed at epoch") past the recorded training, or "".
+std::string FixedEpochRefusal(const Workbench& wb, int z) {
+  if (z > wb.NumOfEpochs || (z >= 0 && static_cast<std::size_t>(z) >= wb.WeightHistory.Rows()))
+    return "ES fixed at epoch " + IntToStr(z) + " is beyond the last epoch " + IntToStr(wb.NumOfEpochs);
+  return "";
+}
+
 }  // namespace
 
 int SegmentStartEpoch(int epochs, int k) { return RoundInt(static_cast<double>(epochs) * k / 4); }
@@ -44,6 +53,14 @@ void RunLocalPCA(Workbench& wb) {
     wb.Plat.ShowMessage(AgainMessage("Local PCA"));
     return;
   }
+  // The planes' refusals are asked before the segments and the grid of the surface shown change: the
+  // centre epoch, the vertical range, and what the error of the network in place refuses.
+  if (const std::string refusal = FixedEpochRefusal(wb, FieldInt(wb.Form1.ESFixedEdit)); !refusal.empty()) {
+    wb.Plat.ShowMessage(refusal);
+    return;
+  }
+  if (!CheckNumber(wb, wb.Form1.L66Edit, "vertical range", false, 1, 24)) return;
+  RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
   wb.LocalPCASegments.assign(4, TPD{});
   for (int k = 0; k < 4; ++k) {
     FillLocalPCASegment(wb, k);
@@ -70,8 +87,8 @@ void DrawLocalPCASurface(Workbench& wb, int) {
   TNG3D& w = wb.NG3D;
   const int z = FieldInt(wb.Form1.ESFixedEdit);
   const std::size_t n = static_cast<std::size_t>(std::max(wb.NumOfWeights, 0));
-  if (z > wb.NumOfEpochs || (z >= 0 && static_cast<std::size_t>(z) >= wb.WeightHistory.Rows())) {
-    wb.Plat.ShowMessage("ES fixed at epoch " + IntToStr(z) + " is beyond the last epoch " + IntToStr(wb.NumOfEpochs));
+  if (const std::string refusal = FixedEpochRefusal(wb, z); !refusal.empty()) {
+    wb.Plat.ShowMessage(refusal);
     return;
   }
   wb.CentreWeights.assign(n, 0.0);
@@ -120,13 +137,14 @@ void DrawLocalPCASurface(Workbench& wb, int) {
       L.Count = 2 * half + 1;
       lines.push_back(std::move(L));
     }
-  // Every pixel of a line, whatever the surface's quality.
-  MakeSurfaceGrid(w, {wb.PlotLines, 1, wb.PointSize, b, R, wb.C1Index, wb.C2Index}, perFamily,
-                  static_cast<std::size_t>(2 * half + 1));
+  // The evaluation's fields are read before the grid before is given up.
   PlaneSamplerOptions o;
   o.Error = PlaneError::Compute;
   o.Eval = HeldEvalOptions(wb);
   o.Threads = wb.SamplerThreads;
+  // Every pixel of a line, whatever the surface's quality.
+  MakeSurfaceGrid(w, {wb.PlotLines, 1, wb.PointSize, b, R, wb.C1Index, wb.C2Index}, perFamily,
+                  static_cast<std::size_t>(2 * half + 1));
   const double H = b.Height;
   SamplePlane(wb, lines, o, [&](std::size_t index, const std::vector<double>& values) {
     const int fam = index < perFamily ? 0 : 1;

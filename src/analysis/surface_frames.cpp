@@ -204,6 +204,8 @@ void DrawSurfaceGrid(Workbench& wb, int e) {
   if (placed && halfL >= 1) {
     const std::size_t values = static_cast<std::size_t>(RoundInt(H / S)) + 3;
     const std::size_t lineCount = static_cast<std::size_t>(wb.PlotLines) + 3;
+    // The evaluation's fields are read before the grid before is given up.
+    const PlaneSamplerOptions samplerOptions = SurfaceSamplerOptions(wb);
     MakeSurfaceGrid(w, {wb.PlotLines, S, wb.PointSize, b, range, wb.C1Index, wb.C2Index}, lineCount, values);
     const std::vector<double> none(n, 0.0);
     const auto row = [&](int k) -> const std::vector<double>& {
@@ -235,7 +237,7 @@ void DrawSurfaceGrid(Workbench& wb, int e) {
       ersurf = "\r\n" + FileNameOf(wb.DataFileName) + "  ";
     }
     const std::size_t perFamily = static_cast<std::size_t>(2 * halfL + 1);
-    SamplePlane(wb, lines, SurfaceSamplerOptions(wb), [&](std::size_t index, const std::vector<double>& E) {
+    SamplePlane(wb, lines, samplerOptions, [&](std::size_t index, const std::vector<double>& E) {
       const int fam = index < perFamily ? 0 : 1;
       const int i = static_cast<int>(index % perFamily);
       const int k = i - halfL;

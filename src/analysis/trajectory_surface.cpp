@@ -224,7 +224,9 @@ void DrawTrajectory(Workbench& wb) {
   const int P = FieldInt(wb.Form1.PSEdit);
   w.SurfaceDrawn = false;
   const int C1 = w.c1box.ItemIndex(), C2 = w.c2box.ItemIndex();
-  if (C1 > 1 || C2 > 1 || !RunRecorded(wb) || Pictures(w).SurfaceBitmap.isNull()) return;
+  // Only components 1 and 2 carry the trajectory; a text typed into a box that is none of its items
+  // chooses no component at all.
+  if (C1 < 0 || C2 < 0 || C1 > 1 || C2 > 1 || !RunRecorded(wb) || Pictures(w).SurfaceBitmap.isNull()) return;
   int style = w.TRBox.ItemIndex();
   if (style == NoTrajectory) style = ColorTrajectory;
   Canvas c(Pictures(w).SurfaceBitmap);

@@ -248,7 +248,7 @@ void QtPlatform::ShowMessage(const std::string& text, const std::string& caption
   RunDialogOf(box, box.parentWidget());
 }
 
-Answer QtPlatform::Ask(const std::string& text, const std::string& caption, Buttons buttons) {
+Answer QtPlatform::AskUser(const std::string& text, const std::string& caption, Buttons buttons) {
   QMessageBox::StandardButtons set;
   QMessageBox::StandardButton escape = QMessageBox::Cancel;
   switch (buttons) {
@@ -283,7 +283,7 @@ Answer QtPlatform::Ask(const std::string& text, const std::string& caption, Butt
   }
 }
 
-bool QtPlatform::Execute(FileDialog& dlg) {
+bool QtPlatform::RunFileDialog(FileDialog& dlg) {
   std::string start = dlg.InitialDir.empty() ? programDir_ : Resolve(programDir_, dlg.InitialDir);
   if (!dlg.FileName.empty()) {
     const std::string name = WithSlashes(dlg.FileName);

@@ -49,8 +49,6 @@ class QtPlatform : public Platform {
   void RegisterRepaint(const std::string& name, std::function<void()> repaint) { repaints_[name] = std::move(repaint); }
 
   void ShowMessage(const std::string& text, const std::string& caption = "") override;
-  Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) override;
-  bool Execute(FileDialog& dlg) override;
   void OpenInEditor(const std::string& path) override;
   void ShowHelp(const std::string& helpFile) override;
   void ProcessEvents() override;
@@ -81,6 +79,10 @@ class QtPlatform : public Platform {
   // The editor windows still open.
   std::vector<EditorWindow*> Editors() const;
   QTextBrowser* HelpWindow() const { return help_; }
+
+ protected:
+  Answer AskUser(const std::string& text, const std::string& caption, Buttons buttons) override;
+  bool RunFileDialog(FileDialog& dlg) override;
 
  private:
   std::string programDir_;

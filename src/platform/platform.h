@@ -30,10 +30,21 @@ class Platform {
   }
   // The messages shown so far that were not notes.
   std::uint64_t RefusalsShown() const { return messages_ - notes_; }
-  // A modal question; returns the button the user chose.
-  virtual Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) = 0;
+  // A modal question; returns the button the user chose, one of `buttons` (an answer of another set, which
+  // only a scripted platform gives, is taken by its sense: Ok for Yes, No for Cancel and the other way round).
+  Answer Ask(const std::string& text, const std::string& caption, Buttons buttons);
   // Runs an open or save dialog; true and dlg.FileName set to the chosen path when the user chose a file.
-  virtual bool Execute(FileDialog& dlg) = 0;
+  bool Execute(FileDialog& dlg);
+  // The dialogs cancelled and the questions answered "No" or "Cancel" so far: the user ended the command
+  // there. A command that ends after such an answer before its work began is put back by the command
+  // boundary, as after a refusal (shell/command.h). Where a command goes on after the answer just declined
+  // (a dialog whose cancel means "the set loaded now"), it says so with GoesOnAfterDecline, and that answer
+  // counts no more.
+  std::uint64_t DeclinesEnding() const { return declines_ - declinesGoneOn_; }
+  std::uint64_t DeclinesAnswered() const { return declines_; }
+  void GoesOnAfterDecline() {
+    if (declinesGoneOn_ < declines_) ++declinesGoneOn_;
+  }
   // Opens a text file in the editor window; does not wait for it.
   virtual void OpenInEditor(const std::string& path) = 0;
   // Opens the help contents.
@@ -86,6 +97,9 @@ class Platform {
   virtual double MonotonicSeconds() { return MonotonicClockSeconds(); }
 
  protected:
+  // The question and the dialog as the window system shows them.
+  virtual Answer AskUser(const std::string& text, const std::string& caption, Buttons buttons) = 0;
+  virtual bool RunFileDialog(FileDialog& dlg) = 0;
   // Each implementation calls it as its pump passes. A pass made by the hook itself does not call it again.
   void BeforePass() {
     if (!passHook_ || inPassHook_) return;
@@ -100,6 +114,7 @@ class Platform {
   std::int64_t pulseWork_ = 0;
   std::function<void()> passHook_;
   std::uint64_t messages_ = 0, notes_ = 0;
+  std::uint64_t declines_ = 0, declinesGoneOn_ = 0;
   bool inPassHook_ = false;
 };
 

@@ -10,7 +10,7 @@ void ScriptedPlatform::ShowMessage(const std::string& text, const std::string& c
   Messages.push_back({text, caption});
 }
 
-Answer ScriptedPlatform::Ask(const std::string& text, const std::string& caption, Buttons buttons) {
+Answer ScriptedPlatform::AskUser(const std::string& text, const std::string& caption, Buttons buttons) {
   Questions.push_back({text, caption});
   if (QuestionAnswers.empty()) {
     if (!Starved) Starved = "a question was asked (\"" + text + "\") but no answer was queued";
@@ -21,7 +21,7 @@ Answer ScriptedPlatform::Ask(const std::string& text, const std::string& caption
   return a;
 }
 
-bool ScriptedPlatform::Execute(FileDialog& dlg) {
+bool ScriptedPlatform::RunFileDialog(FileDialog& dlg) {
   Dialogs.push_back({dlg.Name(), dlg.Filter, dlg.InitialDir, dlg.IsSave()});
   auto& queue = dlg.IsSave() ? SaveAnswers : OpenAnswers;
   if (queue.empty()) {

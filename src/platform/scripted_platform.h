@@ -45,8 +45,6 @@ class ScriptedPlatform : public Platform {
   int ClockDay = 1;          // day of the year
 
   void ShowMessage(const std::string& text, const std::string& caption) override;
-  Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) override;
-  bool Execute(FileDialog& dlg) override;
   void OpenInEditor(const std::string& path) override { EditorRequests.push_back(path); }
   void ShowHelp(const std::string& helpFile) override { HelpRequests.push_back(helpFile); }
   void ProcessEvents() override {
@@ -69,6 +67,10 @@ class ScriptedPlatform : public Platform {
     return monotonic_ += *MonotonicTick;
   }
   int DayOfYear() override { return ClockDay; }
+
+ protected:
+  Answer AskUser(const std::string& text, const std::string& caption, Buttons buttons) override;
+  bool RunFileDialog(FileDialog& dlg) override;
 
  private:
   double monotonic_ = 0.0;

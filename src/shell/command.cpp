@@ -56,22 +56,25 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
   // A command that read the parameters but built no network (refused, or ended by an error) leaves the
   // network that is kept described as it was.
   const KeptNetwork kept(wb);
-  // Everything the command may change, put back when it is refused before its work began; so are the
-  // files it published until then.
+  // Everything the command may change, put back when it is refused, or ended by the user, before its work
+  // began; so are the files it published until then.
   std::unique_ptr<KeptState> before;
   std::string message;
   const std::uint64_t refusals = wb.Plat.RefusalsShown();
+  const std::uint64_t declines = wb.Plat.DeclinesEnding();
   FileTrial files;
   try {
     before = std::make_unique<KeptState>(wb);
     wb.WorkBegun = false;
     ClearUpperVectorState();
     command();
-    // A command that showed its refusal (a message that is not a note) before its work began and then
-    // ended is refused as well: what it changed on its way goes back, and the files it wrote.
+    // A command that ended before its work began after it showed its refusal (a message that is not a
+    // note), or after the user cancelled a dialog or answered a question "No", changes nothing: what it
+    // changed on its way goes back, and the files it wrote.
     const bool refused = !wb.WorkBegun && wb.Plat.RefusalsShown() != refusals;
+    const bool declined = !wb.WorkBegun && wb.Plat.DeclinesEnding() != declines;
     wb.WorkBegun = false;
-    if (refused) {
+    if (refused || declined) {
       before->Restore(wb);
       files.Withdraw();
     } else {

@@ -13,7 +13,9 @@
 namespace wl {
 
 // Runs one command. A command started while another runs is ignored (false). Returns true when the
-// command ran to its end without an error.
+// command ran to its end without an error. A command that ends before its work began (Workbench::BeginWork)
+// after an error, a refusal shown, or a dialog or question the user declined (Platform::DeclinesEnding),
+// leaves everything it keeps (state/kept_state.h) and the files as they were.
 bool RunCommand(Workbench& wb, const std::function<void()>& command);
 
 using Handler = std::function<void(Workbench&)>;

@@ -375,7 +375,8 @@ bool WriteRulesReport(Workbench& wb, std::uint8_t mode) {
 }
 
 void CompareRules(Workbench& wb) {
-  OpenDataFile(wb, 0);  // the comparison goes on with the set loaded when none is chosen
+  // The comparison goes on with the set loaded when none is chosen.
+  if (!OpenDataFile(wb, 0)) wb.Plat.GoesOnAfterDecline();
   const std::string suffix = std::string(wb.WeightedError ? "_rn" : "_rs") + "-trn.txt";
   if (!RunSMLP(wb, 1)) return;
   // Each training keeps its own report: under one name the second would replace the first.

@@ -9,6 +9,7 @@ namespace wl {
 
 void Workbench::BeginWork() {
   WorkBegun = true;
+  ++WorkMarks;
   FileTrial::KeepOpen();
 }
 

@@ -2,6 +2,7 @@
 // The one object that holds the program-wide state: every subsystem's variables (by their own names,
 // through the state structs it derives from), the windows' control models and the platform.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ struct Workbench : ModelState, TrainingState, NGState, ExperimentState, SmlpStat
   // until then are the work's too: the file trials open around it are kept (FileTrial, platform/paths.h).
   bool WorkBegun = false;
   void BeginWork();
+  // The marks made since start-up: a test sees whether a command began its work.
+  std::uint64_t WorkMarks = 0;
   // While the boundary puts the kept controls back: the handlers a program's change would run stay still.
   bool RestoringKept = false;
   HooksTable Hooks = DefaultHooks();  // the upward calls (state/hooks.h)

@@ -1,7 +1,14 @@
 #include "kept_state_oracle.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 
 #include "platform/numfmt.h"
 #include "script_parser.h"
@@ -21,6 +28,15 @@ bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
 std::string Short(const std::string& text, std::size_t most = 60) {
   std::string s = text.size() > most ? text.substr(0, most) + "..." : text;
   return Quote(s);
+}
+
+// "PREFIX" N "SUFFIX", appended piece by piece (a literal followed by a temporary string would inline the
+// library's insert, of which GCC 12 warns wrongly).
+std::string Indexed(const char* prefix, std::int64_t n, const char* suffix = "") {
+  std::string t = prefix;
+  t += IntToStr(n);
+  t += suffix;
+  return t;
 }
 
 std::string Count(std::size_t n, const char* one, const char* many) {
@@ -85,7 +101,10 @@ class Taker {
     for (std::size_t n : lengths) same = same && n == lengths.front();
     if (same) return t + " of " + IntToStr(static_cast<std::int64_t>(lengths.front()));
     t += " of";
-    for (std::size_t n : lengths) t += " " + IntToStr(static_cast<std::int64_t>(n));
+    for (std::size_t n : lengths) {
+      t += ' ';
+      t += IntToStr(static_cast<std::int64_t>(n));
+    }
     return t;
   }
 
@@ -93,19 +112,46 @@ class Taker {
   std::map<std::string, KeptValue>* area_ = nullptr;
 };
 
+// A digest of values (their bits), for results too large to keep a copy of around every command.
+class Digest {
+ public:
+  void Add(const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ULL;
+    n_ += bytes;
+  }
+  template <class T>
+  void Values(const T* data, std::size_t n) {
+    Add(data, n * sizeof(T));
+  }
+  std::string Text() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h_));
+    return buf;
+  }
+
+ private:
+  std::uint64_t h_ = 0xcbf29ce484222325ULL;
+  std::size_t n_ = 0;
+};
+
 std::string LongDoubles(const std::vector<long double>& xs) {
   std::string t;
   char buf[64];
   for (long double x : xs) {
     std::snprintf(buf, sizeof buf, "%La", x);
-    t += (t.empty() ? "" : " ") + std::string(buf);
+    if (!t.empty()) t += ' ';
+    t += buf;
   }
   return t;
 }
 
 std::string Ints(const std::vector<int>& xs) {
   std::string t;
-  for (int x : xs) t += (t.empty() ? "" : " ") + IntToStr(x);
+  for (int x : xs) {
+    if (!t.empty()) t += ' ';
+    t += IntToStr(x);
+  }
   return t;
 }
 
@@ -113,7 +159,7 @@ void TakeNetwork(Taker& t, const Workbench& wb) {
   t.Area("network");
   t.Text("Layers", Ints(wb.Layers));
   t.Int("Net layers", static_cast<std::int64_t>(wb.Net.size()));
-  for (std::size_t l = 0; l < wb.Net.size(); ++l) t.Neurons("Net[" + IntToStr(static_cast<std::int64_t>(l)) + "] weights", wb.Net[l]);
+  for (std::size_t l = 0; l < wb.Net.size(); ++l) t.Neurons(Indexed("Net[", static_cast<std::int64_t>(l), "] weights"), wb.Net[l]);
   t.Text("LayerInputs", Ints(std::vector<int>(wb.LayerInputs.begin(), wb.LayerInputs.end())));
   t.Int("NumOfWeights", wb.NumOfWeights);
   t.Bool("LinearInputs", wb.LinearInputs);
@@ -173,7 +219,7 @@ void TakeDataSet(Taker& t, const Workbench& wb) {
   t.Int("Features count", static_cast<std::int64_t>(wb.Features.size()));
   for (std::size_t f = 0; f < wb.Features.size(); ++f) {
     const TFeature& ft = wb.Features[f];
-    const std::string name = "feature " + IntToStr(static_cast<std::int64_t>(f));
+    const std::string name = Indexed("feature ", static_cast<std::int64_t>(f));
     std::string symbols;
     for (const std::string& s : ft.Symbols) symbols += (symbols.empty() ? "" : ",") + s;
     t.Text(name, std::string(1, ft.Kind) + " " + IntToStr(ft.NValues) + " " + ft.Name + " [" + symbols + "]");
@@ -238,9 +284,9 @@ void TakeParameters(Taker& t, const Workbench& wb) {
   t.Bool("OnlineBP", wb.OnlineBP);
   t.Bool("WeightedError", wb.WeightedError);
   t.Nums("SMLPOutWeights", wb.SMLPOutWeights);
-  for (std::size_t k = 0; k < wb.LayerTF.size(); ++k) TakeTF(t, "LayerTF[" + IntToStr(static_cast<std::int64_t>(k)) + "]", wb.LayerTF[k]);
+  for (std::size_t k = 0; k < wb.LayerTF.size(); ++k) TakeTF(t, Indexed("LayerTF[", static_cast<std::int64_t>(k), "]"), wb.LayerTF[k]);
   for (std::size_t k = 0; k < wb.ParamText.size(); ++k)
-    t.Text("ParamText[" + IntToStr(static_cast<std::int64_t>(k)) + "]", wb.ParamText[k]);
+    t.Text(Indexed("ParamText[", static_cast<std::int64_t>(k), "]"), wb.ParamText[k]);
   t.Nums("NeuronSelect", wb.NeuronSelect);
   t.Nums("HidPerOut", wb.HidPerOut);
   t.Int("SigmoidLimit", wb.SigmoidLimit);
@@ -312,7 +358,7 @@ void TakeStateValues(Taker& t, const Workbench& wb) {
   t.Int("WMRows", wb.WMRows);
   t.Text("WM selection", IntToStr(wb.WMFrom) + " " + IntToStr(wb.WMTo) + " " + IntToStr(wb.WMEvery));
   t.Text("WM epochs", IntToStr(wb.WMFirstEpoch) + " " + IntToStr(wb.WMLastEpoch) + " " + IntToStr(wb.WMLastRow));
-  for (std::size_t k = 0; k < wb.MatlabTF.size(); ++k) TakeTF(t, "MatlabTF[" + IntToStr(static_cast<std::int64_t>(k)) + "]", wb.MatlabTF[k]);
+  for (std::size_t k = 0; k < wb.MatlabTF.size(); ++k) TakeTF(t, Indexed("MatlabTF[", static_cast<std::int64_t>(k), "]"), wb.MatlabTF[k]);
   t.Text("WMFiles", wb.WMFiles[0] + " | " + wb.WMFiles[1]);
   t.Bool("WMFileChosen", wb.WMFileChosen);
   t.Nums("LayerColors", wb.LayerColors);
@@ -321,6 +367,106 @@ void TakeStateValues(Taker& t, const Workbench& wb) {
   t.Area("ShellValues");
   t.Int("FontPct", wb.FontPct);
   t.Text("ResultsDir", wb.ResultsDir);
+}
+
+// The stored analysis results and the records of the last run, each as its shape and a digest of its
+// values: a command that ended before its work began leaves them as they were.
+void TakeStoredResults(Taker& t, const Workbench& wb) {
+  t.Area("stored results");
+  auto rows = [&t](const std::string& name, const auto& rs) {
+    Digest d;
+    for (const auto& r : rs) d.Values(r.data(), r.size());
+    t.Text(name, Taker::Shape(rs) + ", " + d.Text());
+  };
+  auto values = [&t](const std::string& name, const auto& xs) {
+    Digest d;
+    d.Values(xs.data(), xs.size());
+    t.Text(name, Count(xs.size(), "value", "values") + ", " + d.Text());
+  };
+  rows("WeightMatrix", wb.WeightMatrix);
+  values("DataEigenvalues", wb.DataEigenvalues);
+  rows("ComponentScores", wb.ComponentScores);
+  values("PreparedGrid", wb.PreparedGrid);
+  values("ModifiedGrid", wb.ModifiedGrid);
+  for (std::size_t k = 0; k < wb.LocalPCASegments.size(); ++k) {
+    const TPD& s = wb.LocalPCASegments[k];
+    Digest d;
+    d.Values(s.Dir1.data(), s.Dir1.size());
+    d.Values(s.Dir2.data(), s.Dir2.size());
+    d.Values(s.SegEigenvalues.data(), s.SegEigenvalues.size());
+    d.Values(&s.StartValue, 1);
+    d.Values(&s.EndValue, 1);
+    t.Text(Indexed("LocalPCASegments[", static_cast<std::int64_t>(k), "]"), IntToStr(s.StartEpoch) + ".." + IntToStr(s.EndEpoch) + (s.Ready ? " ready, " : ", ") + d.Text());
+  }
+  Digest grid;
+  std::size_t lines = 0;
+  for (const auto& family : wb.NG3D.SurfaceGrid)
+    for (const auto& line : family) {
+      grid.Values(line.data(), line.size());
+      ++lines;
+    }
+  const SurfaceGridMade& m = wb.NG3D.GridMade;
+  t.Text("SurfaceGrid", Count(lines, "line", "lines") + ", " + grid.Text() + (wb.NG3D.GridReady ? ", ready" : ""));
+  t.Text("SurfaceGrid made", IntToStr(m.Lines) + " lines, step " + IntToStr(m.Step) + ", point " + IntToStr(m.PointSize) +
+                                 ", range " + ExactFloatToStr(m.Range) + ", c" + IntToStr(m.C1Index) + "-c" +
+                                 IntToStr(m.C2Index));
+  Digest epochs;
+  for (const TEpochStat& e : wb.EpochHistory) {
+    epochs.Values(&e.Error, 1);
+    epochs.Values(&e.Accuracy, 1);
+  }
+  t.Text("EpochHistory", Count(wb.EpochHistory.size(), "epoch", "epochs") + ", " + epochs.Text());
+  Digest weights;
+  for (std::size_t r = 0; r < wb.WeightHistory.Rows(); ++r) {
+    const auto row = wb.WeightHistory.Row(r);
+    weights.Values(row.data(), row.size());
+  }
+  t.Text("WeightHistory", Count(wb.WeightHistory.Rows(), "row", "rows") + ", " + weights.Text());
+  values("WNormHistory", wb.WNormHistory);
+}
+
+// The files under the program directory (the data sets, the results, the exchange files, the settings),
+// each as its size and a digest of its content. A file is read again only when its size or times changed.
+void TakeFiles(Taker& t, const Workbench& wb) {
+  namespace fs = std::filesystem;
+  struct Seen {
+    std::uintmax_t Size = 0;
+    std::int64_t Modified = 0, Changed = 0;
+    std::uint64_t Inode = 0;
+    std::string Digest;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Seen> seen;
+  const std::lock_guard<std::mutex> hold(lock);
+  t.Area("files");
+  std::error_code ec;
+  const fs::path root(wb.ProgramDir);
+  if (wb.ProgramDir.empty() || !fs::is_directory(root, ec)) return;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    const std::string path = it->path().string();
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    Seen now{static_cast<std::uintmax_t>(st.st_size),
+             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+             static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+             static_cast<std::uint64_t>(st.st_ino), ""};
+    Seen& known = seen[path];
+    // A file written within the clock's last ticks may be written again with the same times: read anew.
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    const std::int64_t nowNs = static_cast<std::int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
+    if (known.Digest.empty() || known.Size != now.Size || known.Modified != now.Modified ||
+        known.Changed != now.Changed || known.Inode != now.Inode || nowNs - now.Changed < 2000000000) {
+      std::ifstream in(path, std::ios::binary);
+      Digest d;
+      char buf[65536];
+      while (in.read(buf, sizeof buf) || in.gcount() > 0) d.Add(buf, static_cast<std::size_t>(in.gcount()));
+      now.Digest = d.Text();
+      known = now;
+    }
+    t.Text(fs::relative(it->path(), root, ec).string(), IntToStr(static_cast<std::int64_t>(known.Size)) + " bytes, " + known.Digest);
+  }
 }
 
 // The progress displays: what a run shows of itself, no setting.
@@ -332,7 +478,9 @@ void TakeWindow(Taker& t, const std::string& area, const Form& f) {
   t.Area(area);
   if (f.Name() != "OnTopForm") t.Text("caption", f.Caption());  // the stay-on-top caption is the progress trace
   for (const Control* c : f.Controls()) {
-    if (c->Kind() == ControlKind::FileDialog || ProgressDisplay(f, *c)) continue;
+    if (c->Kind() == ControlKind::FileDialog) continue;
+    // The progress displays have an area of their own: a command's work writes them.
+    t.Area(ProgressDisplay(f, *c) ? "progress" : area);
     const std::string& n = c->Name();
     t.Bool(n + " enabled", c->Enabled());
     t.Text(n + " caption", c->Caption());
@@ -378,7 +526,7 @@ void TakeWindows(Taker& t, const Workbench& wb) {
   for (const Form* f : forms) TakeWindow(t, "window " + f->Name(), *f);
   for (std::size_t k = 0; k < wb.GraphDataWindows.size(); ++k)
     if (wb.GraphDataWindows[k])
-      TakeWindow(t, "window GraphData #" + IntToStr(static_cast<std::int64_t>(k + 1)), *wb.GraphDataWindows[k]);
+      TakeWindow(t, Indexed("window GraphData #", static_cast<std::int64_t>(k + 1)), *wb.GraphDataWindows[k]);
   if (wb.Przegladaj) TakeWindow(t, "window Przegladaj", *wb.Przegladaj);
   t.Area("windows open");
   t.Int("Data Visualization", static_cast<std::int64_t>(wb.GraphDataWindows.size()));
@@ -411,7 +559,7 @@ void Describe(const KeptValue& a, const KeptValue& b, std::string& before, std::
     after = ExactFloatToStr(b.Numbers[0]);
     return;
   }
-  const std::string at = "[" + IntToStr(static_cast<std::int64_t>(first)) + "] ";
+  const std::string at = Indexed("[", static_cast<std::int64_t>(first), "] ");
   before = at + ExactFloatToStr(a.Numbers[first]);
   after = ExactFloatToStr(b.Numbers[first]) + " (" + Count(differ, "value", "values") + " of " +
           IntToStr(static_cast<std::int64_t>(a.Numbers.size())) + " changed)";
@@ -428,6 +576,8 @@ KeptState TakeKeptState(const Workbench& wb) {
   TakeParameters(t, wb);
   TakeStateValues(t, wb);
   TakeWindows(t, wb);
+  TakeStoredResults(t, wb);
+  TakeFiles(t, wb);
   return s;
 }
 
@@ -465,11 +615,17 @@ std::vector<KeptDifference> KeptDifferences(const KeptState& before, const KeptS
   return out;
 }
 
+bool MadeByWork(const std::string& area) { return area == "progress" || area == "stored results" || area == "files"; }
+
 std::string DescribeDifferences(const std::vector<KeptDifference>& d, std::size_t most) {
   std::string t;
   for (std::size_t i = 0; i < d.size() && i < most; ++i)
     t += d[i].Area + ": " + d[i].Name + " (" + d[i].Before + " -> " + d[i].After + ")\n";
-  if (d.size() > most) t += "and " + Count(d.size() - most, "more difference", "more differences") + "\n";
+  if (d.size() > most) {
+    t += "and ";
+    t += Count(d.size() - most, "more difference", "more differences");
+    t += '\n';
+  }
   return t;
 }
 

@@ -6,10 +6,17 @@
 // Two copies give the list of what changed between them, grouped by area. The command-sequence fuzzer
 // compares them around every refused click; the scripts' `remember` and `expect unchanged` use them too.
 //
-// Left out on purpose: the progress displays (the main window's "Training Progress" group but its point
-// size, the stay-on-top window's caption, the drawing pop-up), the records of a run (weight history, weight
-// matrix, signal tables, pictures), working storage (tokenizers, evaluation buffers) and the file dialogs'
-// last names.
+// Besides, what a command that ended before its work began leaves too: the stored analysis results and the
+// records of the last run (the weight matrix, the PCA of the data, the component scores, the fine and
+// modified grids, the local PCA's segments, the surface grid and its record, the epoch, weight and norm
+// histories), each as its shape and a digest of its values (area "stored results"), and every file under
+// the program directory as its size and a digest of its content (area "files").
+//
+// The progress displays of the main window's "Training Progress" group (but its point size) have their
+// area "progress". Left out on purpose: the stay-on-top window's caption (the progress trace), the drawing
+// pop-up, the signal tables and pictures, working
+// storage (tokenizers, evaluation buffers, the decomposition's work matrices) and the file dialogs' last
+// names.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -27,7 +34,8 @@ struct KeptValue {
 
 // The kept values by area ("network", "layer count", "data set", "results prefix", "discretization",
 // "parameters", "state values", "components", "AnalysisState", "SurfaceState", "WeightSpaceState",
-// "ShellValues", "windows open", "window NAME") and by name within the area.
+// "ShellValues", "windows open", "window NAME", "progress", "stored results", "files") and by name within
+// the area.
 struct KeptState {
   std::map<std::string, std::map<std::string, KeptValue>> Areas;
 };
@@ -43,6 +51,10 @@ KeptState TakeKeptState(const Workbench& wb);
 
 // Everything that differs, area by area, name by name (a value present in only one copy included).
 std::vector<KeptDifference> KeptDifferences(const KeptState& before, const KeptState& after);
+
+// The areas that a command's work writes, which a refusal after its work began may change: the progress
+// displays, the stored results and the files.
+bool MadeByWork(const std::string& area);
 
 // "AREA: NAME (BEFORE -> AFTER)", one a line, at most `most` lines and a count of the rest.
 std::string DescribeDifferences(const std::vector<KeptDifference>& d, std::size_t most = 20);

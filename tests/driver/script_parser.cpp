@@ -39,12 +39,13 @@ void CheckAnswer(const Line& l) {
 }
 
 void CheckExpect(const Line& l) {
-  if (l.Tokens.size() < 2) Bad("expect what? (message, message-containing, no-message, text, value, checked, "
-                               "unchecked, enabled, disabled, file, no-file, line, editor, unchanged)");
+  if (l.Tokens.size() < 2) Bad("expect what? (message, message-containing, no-message, question, text, value, "
+                               "checked, unchecked, enabled, disabled, file, no-file, line, editor, unchanged)");
   const std::string& what = l.Arg(1);
   if (what == "message") return Arity(l, 3, "expect message TEXT");
   if (what == "message-containing") return Arity(l, 3, "expect message-containing TEXT");
   if (what == "no-message") return Arity(l, 2, "expect no-message");
+  if (what == "question") return Arity(l, 3, "expect question TEXT");
   if (what == "text") return Arity(l, 4, "expect text CONTROL TEXT");
   if (what == "value") {
     Arity(l, 5, "expect value CONTROL OP NUMBER");

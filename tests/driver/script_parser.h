@@ -14,10 +14,11 @@
 //                                 the next question
 //   remember                      takes a copy of what a refused command keeps (kept_state_oracle.h): the
 //                                 network, the data set, the layer count, the state values, every window's
-//                                 controls
-//   expect message TEXT | message-containing TEXT | no-message | text CONTROL TEXT | value CONTROL OP NUMBER |
-//          checked|unchecked|enabled|disabled CONTROL | file PATH [contains TEXT] | no-file PATH |
-//          line PATH N TEXT | editor PATH
+//                                 controls, the stored results and the files
+//   expect message TEXT | message-containing TEXT | no-message | question TEXT | text CONTROL TEXT |
+//          value CONTROL OP NUMBER | checked|unchecked|enabled|disabled CONTROL | file PATH [contains TEXT] |
+//          no-file PATH | line PATH N TEXT | editor PATH
+//                                 (question: the text of the oldest question not yet expected)
 //   expect unchanged              all that the last remember took is as it was; else fails listing what
 //                                 changed, area by area
 #include <cstdint>

@@ -431,6 +431,7 @@ void Runner::DoExpect(const Line& l) {
   const std::string& what = l.Arg(1);
   if (what == "message") return ExpectMessage(l.Arg(2), false);
   if (what == "message-containing") return ExpectMessage(l.Arg(2), true);
+  if (what == "question") return ExpectQuestion(l.Arg(2));
   if (what == "no-message") {
     const auto& m = plat_.Messages;
     if (messagesRead_ < m.size())
@@ -495,6 +496,15 @@ void Runner::ExpectMessage(const std::string& text, bool containing) {
   const std::string& found = m[messagesRead_].Text;
   if (containing ? found.find(text) == std::string::npos : found != text) Fail(expected, Quote(found));
   ++messagesRead_;
+}
+
+void Runner::ExpectQuestion(const std::string& text) {
+  const auto& q = plat_.Questions;
+  const std::string expected = "the question " + Quote(text);
+  if (questionsRead_ >= q.size()) Fail(expected, "no unread question");
+  const std::string& found = q[questionsRead_].Text;
+  if (found != text) Fail(expected, Quote(found));
+  ++questionsRead_;
 }
 
 void Runner::ExpectFile(const Line& l) {

@@ -66,6 +66,7 @@ class Runner {
   void DoAnswer(const Line& l);
   void DoExpect(const Line& l);
   void ExpectMessage(const std::string& text, bool containing);
+  void ExpectQuestion(const std::string& text);
   void ExpectFile(const Line& l);
   void ExpectLine(const Line& l);
   void ExpectEditor(const std::string& path);
@@ -78,7 +79,7 @@ class Runner {
   // What `remember` took (kept_state_oracle.h) and its line; `expect unchanged` compares with it.
   std::optional<KeptState> remembered_;
   int rememberedAt_ = 0;
-  std::size_t messagesRead_ = 0, editorRequestsRead_ = 0;
+  std::size_t messagesRead_ = 0, editorRequestsRead_ = 0, questionsRead_ = 0;
   // The script lines that queued the answers, per queue, so that an unused answer can be traced to its line.
   std::vector<const Line*> openLines_, saveLines_, questionLines_;
 };

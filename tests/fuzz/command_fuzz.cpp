@@ -88,15 +88,21 @@ struct Options {
 };
 
 // What a sequence did: its lines, its clicks, the clicks that showed a message, the refusals among them
-// (a message that is no note of a run) and the refusals that changed what they keep.
+// (a message that is no note of a run) and the refusals that changed what they keep; the clicks whose
+// dialog was cancelled or whose question was answered "No" or "Cancel", those among them that ended before
+// their work began, and those of these that changed what they keep.
 struct Figures {
   long Steps = 0, Clicks = 0, ClicksWithMessage = 0, Refusals = 0, Changed = 0;
+  long Declined = 0, DeclinedEnded = 0, DeclinedChanged = 0;
   void Add(const Figures& f) {
     Steps += f.Steps;
     Clicks += f.Clicks;
     ClicksWithMessage += f.ClicksWithMessage;
     Refusals += f.Refusals;
     Changed += f.Changed;
+    Declined += f.Declined;
+    DeclinedEnded += f.DeclinedEnded;
+    DeclinedChanged += f.DeclinedChanged;
   }
 };
 
@@ -168,15 +174,17 @@ const char* const kGenerated[] = {"fz_tiny.dat", "fz_disc.dat", "fz_dup.dat", "f
 
 // ---- the pools (the shipped sets but the largest, whose runs take minutes under the sanitizers)
 
+// A dialog is cancelled as often as it is answered with a file, and a question is declined ("no",
+// "cancel") as often as it is accepted ("yes", "ok"; the platform takes each by its sense for the buttons
+// the question shows).
 const char* const kOpenAnswers[] = {
     "DATA/iris.dat", "DATA/xor.dat",      "DATA/monk1.dat",    "DATA/sine.dat",     "DATA/fz_tiny.dat",
     "DATA/fz_disc.dat", "DATA/fz_dup.dat", "DATA/fz_const.dat", "DATA/fz_one.dat",  "DATA/fz_bad.dat",
     "DATA/iris.dat", "DATA/xor.dat",      "DATA/fz_tiny.dat",  "DATA/fz_disc.dat",  "DATA/monk1.dat",
-    "results/fz_w.txt", "results/fz_out.dat", "DATA/fz_missing.dat", "cancel", "PCA/WM_weightlab.txt",
+    "results/fz_w.txt", "results/fz_out.dat", "DATA/fz_missing.dat", "PCA/WM_weightlab.txt",
     "results/fz_w.txt"};
-const char* const kSaveAnswers[] = {"results/fz_w.txt", "results/fz_out.dat", "results/fz_pic.gif", "PCA/fz_save.txt",
-                                    "cancel"};
-const char* const kQuestionAnswers[] = {"yes", "yes", "no", "ok", "cancel"};
+const char* const kSaveAnswers[] = {"results/fz_w.txt", "results/fz_out.dat", "results/fz_pic.gif", "PCA/fz_save.txt"};
+const char* const kQuestionAnswers[] = {"yes", "ok", "no", "cancel"};
 const char* const kEditTexts[] = {"0", "1", "2", "3", "-1", "0.5", "0.01", "", "abc", "1e300", "4", "10"};
 const char* const kMaskedTexts[] = {"0", "1", "2", "3", "10", ""};
 const char* const kComboTexts[] = {"abc", "0", "", "1"};
@@ -460,13 +468,19 @@ class Sequence {
                                " (over " + std::to_string(static_cast<int>(opt_.Seconds)) + " s of processor time); script " +
                                scriptPath_.string());
     const auto started = std::chrono::steady_clock::now();
-    // A click is watched for a refusal that changes what it refuses.
+    // A click is watched for a refusal, or an answer that ends it, that changes what it keeps.
     const bool click = line.Tokens.size() >= 2 && line.Command() == "click";
     std::optional<script::KeptState> before;
-    if (click && runner_->Program()) before = script::TakeKeptState(*runner_->Program());
+    std::uint64_t worksBefore = 0;
+    if (click && runner_->Program()) {
+      before = script::TakeKeptState(*runner_->Program());
+      worksBefore = runner_->Program()->WorkMarks;
+    }
     ++figures_.Steps;
     if (click) ++figures_.Clicks;
     const std::size_t messagesBefore = runner_->Platform().Messages.size();
+    const std::uint64_t declinesBefore = runner_->Platform().DeclinesAnswered();
+    const std::uint64_t endingBefore = runner_->Platform().DeclinesEnding();
     const script::Outcome o = runner_->Step(line);
     dog_.Disarm();
     ScriptedPlatform& plat = runner_->Platform();
@@ -495,19 +509,28 @@ class Sequence {
     std::size_t refusal = messagesBefore;
     while (refusal < plat.Messages.size() && RunNote(plat.Messages[refusal].Text)) ++refusal;
     if (click && messagesBefore < plat.Messages.size()) ++figures_.ClicksWithMessage;
-    if (before && refusal < plat.Messages.size())
-      if (const Workbench* wb = runner_->Program()) {
-        ++figures_.Refusals;
-        const auto changed = RefusalChanged(line.Arg(1), *before, script::TakeKeptState(*wb));
-        if (!changed.empty()) {
-          ++figures_.Changed;
-          Record(line.Arg(1), plat.Messages[refusal].Text, changed);
-          if (!opt_.GoOn)
-            return "line " + std::to_string(lineNo_) + ": " + text + "\n  refused (" +
-                   Quoted(plat.Messages[refusal].Text) + ") after changing what it keeps:\n" +
-                   script::DescribeDifferences(changed);
-        }
-      }
+    if (click && plat.DeclinesAnswered() != declinesBefore) ++figures_.Declined;
+    const Workbench* wb = runner_->Program();
+    if (!before || !wb) return "";
+    const bool refused = refusal < plat.Messages.size();
+    // The command ended before its work began: by its refusal, or by the user's answer.
+    const bool noWork = wb->WorkMarks == worksBefore;
+    const bool declined = noWork && plat.DeclinesEnding() != endingBefore;
+    if (!refused && !declined) return "";
+    if (refused) ++figures_.Refusals;
+    if (declined) ++figures_.DeclinedEnded;
+    auto changed = RefusalChanged(line.Arg(1), *before, script::TakeKeptState(*wb));
+    // A refusal after the work began keeps what the work made: its progress shown, its records and files.
+    if (!noWork) std::erase_if(changed, [](const script::KeptDifference& d) { return script::MadeByWork(d.Area); });
+    if (changed.empty()) return "";
+    if (refused) ++figures_.Changed;
+    if (declined) ++figures_.DeclinedChanged;
+    const std::string how = refused ? "refused (" + Quoted(plat.Messages[refusal].Text) + ")"
+                                    : std::string("ended by the user's cancel or \"No\"");
+    Record(line.Arg(1), refused ? plat.Messages[refusal].Text : "(cancel or no)", changed);
+    if (!opt_.GoOn)
+      return "line " + std::to_string(lineNo_) + ": " + text + "\n  " + how + " after changing what it keeps:\n" +
+             script::DescribeDifferences(changed);
     return "";
   }
 
@@ -537,9 +560,11 @@ class Sequence {
   std::string TopUpAnswers() {
     ScriptedPlatform& plat = runner_->Platform();
     while (plat.OpenAnswers.size() < 2)
-      if (std::string f = Do(std::string("answer open ") + Pick(kOpenAnswers)); !f.empty()) return f;
+      if (std::string f = Do(std::string("answer open ") + (Below(2) ? "cancel" : Pick(kOpenAnswers))); !f.empty())
+        return f;
     while (plat.SaveAnswers.size() < 1)
-      if (std::string f = Do(std::string("answer save ") + Pick(kSaveAnswers)); !f.empty()) return f;
+      if (std::string f = Do(std::string("answer save ") + (Below(2) ? "cancel" : Pick(kSaveAnswers))); !f.empty())
+        return f;
     while (plat.QuestionAnswers.size() < 2)
       if (std::string f = Do(std::string("answer ") + Pick(kQuestionAnswers)); !f.empty()) return f;
     return "";
@@ -995,7 +1020,12 @@ int SelfTest() {
         {"a field of another window", "NTButton", "window GTP", [](Workbench& wb) { wb.GTP.ResizeEdit.SetText("3"); }},
         {"a data-visualisation window opened", "NTButton", "windows open",
          [](Workbench& wb) { wb.GraphDataWindows.push_back(std::make_shared<TGraphData>()); }},
-        {"the progress group's display", "NTButton", "", [](Workbench& wb) { wb.Form1.ep.SetText("7"); }},
+        {"the progress group's display", "NTButton", "progress", [](Workbench& wb) { wb.Form1.ep.SetText("7"); }},
+        {"the run time shown", "NTButton", "progress", [](Workbench& wb) { wb.Form1.TrainingEdit.SetText("  "); }},
+        {"the weight matrix", "NTButton", "stored results", [](Workbench& wb) { wb.WeightMatrix = {{1.0, 2.0}}; }},
+        {"the recorded errors", "NTButton", "stored results", [](Workbench& wb) { wb.EpochHistory.resize(3); }},
+        {"the surface grid", "NTButton", "stored results",
+         [](Workbench& wb) { wb.NG3D.SurfaceGrid = {{{1.0f, 2.0f}}}; }},
         {"the progress trace", "NTButton", "",
          [](Workbench& wb) {
            wb.ProgressStage = "5";
@@ -1030,11 +1060,45 @@ int SelfTest() {
                           .c_str());
     }
   }
+  // The files under the program directory: one written, one written again with the same size at once, one
+  // removed; each is found, and nothing is found when none changed.
+  {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/wl-fuzz-self-XXXXXX";
+    if (mkdtemp(tmpl.data())) {
+      ScriptedPlatform plat;
+      Workbench wb(plat, tmpl);
+      auto write = [&](const char* name, const char* text) { std::ofstream(tmpl + "/" + name, std::ios::binary) << text; };
+      write("a.txt", "one");
+      write("b.txt", "two");
+      auto files = [&](const script::KeptState& before) {
+        std::string found;
+        for (const script::KeptDifference& d : script::KeptDifferences(before, script::TakeKeptState(wb)))
+          found += d.Area == "files" ? d.Name + ";" : "(" + d.Area + ")";
+        return found;
+      };
+      script::KeptState before = script::TakeKeptState(wb);
+      expect(files(before).empty(), "files: nothing changed, nothing found");
+      write("c.txt", "new");
+      expect(files(before) == "c.txt;", "files: a new file is found");
+      before = script::TakeKeptState(wb);
+      write("a.txt", "ONE");
+      expect(files(before) == "a.txt;", "files: a file written again with the same size is found");
+      before = script::TakeKeptState(wb);
+      std::error_code ec;
+      fs::remove(tmpl + "/b.txt", ec);
+      expect(files(before) == "b.txt;", "files: a removed file is found");
+      fs::remove_all(tmpl, ec);
+    } else {
+      expect(false, "files: no temporary folder");
+    }
+  }
   // ... and a refusal of the program's own at the command boundary, on a network built from a shipped data
   // set, passes.
   {
     ScriptedPlatform plat;
-    Workbench wb(plat, WL_SOURCE_DIR);
+    // A program directory of no files: the source tree's files change while other tests run.
+    Workbench wb(plat, "/nonexistent/weightlab");
     ReadDataFile(wb, WL_SOURCE_DIR "/DATA/iris.dat");
     wb.ResultsPrefix = "/nonexistent/iris";
     wb.Form1.HiddenEditT2.SetText("2");
@@ -1162,14 +1226,16 @@ int main(int argc, char** argv) {
       const Figures& f = s.Counted();
       all.Add(f);
       // A sequence that went on past its findings fails at its end, so that its script is kept.
-      if (fault.empty() && f.Changed > 0)
-        fault = "the end: " + std::to_string(f.Changed) + " refusal(s) changed what they keep" +
+      if (fault.empty() && f.Changed + f.DeclinedChanged > 0)
+        fault = "the end: " + std::to_string(f.Changed) + " refusal(s) and " + std::to_string(f.DeclinedChanged) +
+                " cancel(s) or \"No\" changed what they keep" +
                 (opt.Findings.empty() ? std::string() : " (listed in " + opt.Findings + ")");
       if (!opt.Findings.empty()) {
         std::string first = fault.substr(0, fault.find('\n'));
         std::ofstream out(opt.Findings, std::ios::app);
         out << "figures\t" << seed << "\t" << f.Steps << "\t" << f.Clicks << "\t" << f.ClicksWithMessage << "\t"
-            << f.Refusals << "\t" << f.Changed << "\t" << first << "\n";
+            << f.Refusals << "\t" << f.Changed << "\t" << f.Declined << "\t" << f.DeclinedEnded << "\t"
+            << f.DeclinedChanged << "\t" << first << "\n";
       }
     }
 
@@ -1187,5 +1253,7 @@ int main(int argc, char** argv) {
   std::cout << "command-fuzz: " << all.Steps << " lines, " << all.Clicks << " clicks, " << all.ClicksWithMessage
             << " with a message, " << all.Refusals << " refusals, " << all.Changed
             << " refusals that changed what they keep\n";
+  std::cout << "command-fuzz: " << all.Declined << " clicks answered Cancel or No, " << all.DeclinedEnded
+            << " of them ended before their work, " << all.DeclinedChanged << " of these changed what they keep\n";
   return failed ? 1 : 0;
 }

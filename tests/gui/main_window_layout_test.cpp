@@ -60,8 +60,8 @@ class AnsweringQtPlatform : public QtPlatform {
  public:
   using QtPlatform::QtPlatform;
   void ShowMessage(const std::string& text, const std::string&) override { Messages.push_back(text); }
-  Answer Ask(const std::string&, const std::string&, Buttons) override { return Answer::Yes; }
-  bool Execute(FileDialog& dlg) override {
+  Answer AskUser(const std::string&, const std::string&, Buttons) override { return Answer::Yes; }
+  bool RunFileDialog(FileDialog& dlg) override {
     if (OpenFile.empty()) return false;
     dlg.FileName = OpenFile;
     return true;

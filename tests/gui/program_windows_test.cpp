@@ -74,8 +74,8 @@ class RecordingQtPlatform : public QtPlatform {
   using QtPlatform::QtPlatform;
   void ShowMessage(const std::string& text, const std::string&) override { Messages.push_back(text); }
   // An open dialog answered with the next queued file, without showing it; none queued shows it.
-  bool Execute(FileDialog& dlg) override {
-    if (OpenAnswers.empty() || dlg.IsSave()) return QtPlatform::Execute(dlg);
+  bool RunFileDialog(FileDialog& dlg) override {
+    if (OpenAnswers.empty() || dlg.IsSave()) return QtPlatform::RunFileDialog(dlg);
     dlg.FileName = OpenAnswers.front();
     OpenAnswers.erase(OpenAnswers.begin());
     return true;

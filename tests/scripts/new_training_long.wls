@@ -1,20 +1,22 @@
-# The long-operation question of "New Training": answered No, the run stops after the estimate (data set
-# read, network built, nothing trained); with the warning switched off (0) no question comes. 999999
-# epochs of VSS on iris take far longer than 2 minutes on any computer.
+# The long-operation question of "New Training": answered No, New Training ends before its work and
+# changes nothing (the data set read and the network built for the estimate are put back, no file is
+# written); with the warning switched off (0) no question comes. 999999 epochs of VSS on iris take far
+# longer than 2 minutes on any computer.
 copy ../data/new_training_speed.ini weightlab.ini
 clock 00:00:10.000 2
 start
 seed 7
 set EpochEditT2 999999
+remember
 answer open DATA/iris.dat
 answer no
 click TrainingT2
 expect no-message
-expect text Label18 "iris.dat"
-expect text Label55 "NumOfWeights: 35    NumOfVectors: 150"
-expect text TrainingEdit "  "
+expect text Label18 "none"
+expect text TrainingEdit ""
 expect text modWEdit ""
 expect no-file results/iris_86410_InitWeights.txt
+expect unchanged
 
 # Short runs ask nothing: 12 epochs take a fraction of a second, far below the 2 minutes of the limit.
 set EpochEditT2 12

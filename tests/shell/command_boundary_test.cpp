@@ -4,6 +4,8 @@
 // the work began keeps what the work made.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,77 @@ TEST_F(CommandBoundaryTest, AMessageBeforeTheWorkIsARefusalAndANoteIsNot) {
     wb->Plat.ShowMessage("Error:  ||V||=0");
   }));
   EXPECT_EQ(wb->NumOfVectors, 150);
+}
+
+// The user ends a command as a refusal does: a dialog cancelled, or a question answered "No" (of Yes / No)
+// or "Cancel", before the work began, and the command ended, changes nothing and takes its files back; an
+// accepted answer, an answer after the work began, "No" beside a "Cancel", and a cancel the command goes on
+// after keep what the command did.
+TEST_F(CommandBoundaryTest, ACommandTheUserEndsBeforeItsWorkChangesNothing) {
+  const std::string fresh = Dir() + "/results/iris_1_InitWeights.txt";
+  EnsureDirectory(Dir() + "/results");
+  enum class Ask { Open, Save, Question };
+  struct Case {
+    const char* What;
+    Ask Kind;
+    std::optional<std::string> File;  // the dialog's answer
+    Buttons Set;
+    Answer Given;                      // the question's answer as queued
+    bool Begin, GoesOn, PutBack;
+  };
+  const Case cases[] = {
+      {"open dialog cancelled", Ask::Open, std::nullopt, Buttons::Ok, Answer::Ok, false, false, true},
+      {"save dialog cancelled", Ask::Save, std::nullopt, Buttons::Ok, Answer::Ok, false, false, true},
+      {"open dialog answered", Ask::Open, "DATA/xor.dat", Buttons::Ok, Answer::Ok, false, false, false},
+      {"No to Yes/No", Ask::Question, "", Buttons::YesNo, Answer::No, false, false, true},
+      {"Cancel given to Yes/No", Ask::Question, "", Buttons::YesNo, Answer::Cancel, false, false, true},
+      {"Cancel to OK/Cancel", Ask::Question, "", Buttons::OkCancel, Answer::Cancel, false, false, true},
+      {"No given to OK/Cancel", Ask::Question, "", Buttons::OkCancel, Answer::No, false, false, true},
+      {"Cancel of Yes/No/Cancel", Ask::Question, "", Buttons::YesNoCancel, Answer::Cancel, false, false, true},
+      {"Yes to Yes/No", Ask::Question, "", Buttons::YesNo, Answer::Yes, false, false, false},
+      {"OK given to Yes/No", Ask::Question, "", Buttons::YesNo, Answer::Ok, false, false, false},
+      {"No of Yes/No/Cancel", Ask::Question, "", Buttons::YesNoCancel, Answer::No, false, false, false},
+      {"No after the work began", Ask::Question, "", Buttons::YesNo, Answer::No, true, false, false},
+      {"a cancel the command goes on after", Ask::Open, std::nullopt, Buttons::Ok, Answer::Ok, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::error_code ec;
+    std::filesystem::remove(fresh, ec);
+    const std::string before = Picture();
+    const std::uint64_t marks = wb->WorkMarks;
+    plat.OpenAnswers.clear();
+    plat.SaveAnswers.clear();
+    plat.QuestionAnswers.clear();
+    (c.Kind == Ask::Save ? plat.SaveAnswers : plat.OpenAnswers).push_back(c.File);
+    plat.QuestionAnswers.push_back(c.Given);
+    Answer answered = Answer::Ok;
+    EXPECT_TRUE(RunCommand(*wb, [&] {
+      ReadDataFile(*wb, PathOf("DATA/xor.dat"));  // changes made on the way
+      wb->Form1.HiddenEditT2.SetText("8");
+      WriteFileAtomically(fresh, "weights\n");
+      if (c.Begin) wb->BeginWork();
+      if (c.Kind == Ask::Question) {
+        answered = wb->Plat.Ask("Continue?", "", c.Set);
+      } else if (!wb->Plat.Execute(c.Kind == Ask::Save ? wb->Form1.SaveDialog1 : wb->Form1.WeightsDialog) &&
+                 c.GoesOn) {
+        wb->Plat.GoesOnAfterDecline();
+      }
+    }));
+    EXPECT_EQ(Picture() == before, c.PutBack);
+    EXPECT_EQ(FileExists(fresh), !c.PutBack);
+    EXPECT_EQ(wb->WorkMarks, marks + (c.Begin ? 1 : 0));
+    // The answer is one of the buttons shown.
+    if (c.Kind == Ask::Question) {
+      const bool yesNo = c.Set == Buttons::YesNo || c.Set == Buttons::YesNoCancel;
+      EXPECT_TRUE(yesNo ? answered != Answer::Ok : answered == Answer::Ok || answered == Answer::Cancel);
+    }
+    // Put the set of before back for the next case.
+    ReadDataFile(*wb, PathOf("DATA/iris.dat"));
+    wb->ResultsPrefix = Dir() + "/results/iris_1";
+    wb->Form1.HiddenEditT2.SetText("3");
+    CreateNetwork(*wb, 1);
+  }
 }
 
 TEST_F(CommandBoundaryTest, AnOutOfMemoryBeforeTheWorkIsARefusalToo) {
