@@ -1,5 +1,6 @@
 #include "gui/gtp_window.h"
 #include "gui/screen_place.h"
+#include "gui/display_pace.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -192,6 +193,10 @@ void GtpWindow::ShowFromModel() {
 
 void GtpWindow::RefreshPicture() {
   if (!isVisible()) return;
+  if (pace::Paced()) {
+    pace::Repaint(picture_);
+    return;
+  }
   if (!lastPaint_.isValid() || lastPaint_.elapsed() >= kPaintIntervalMs) {
     lastPaint_.start();
     picture_->repaint();
@@ -210,10 +215,14 @@ void GtpWindow::OnNotice(const ControlNotice& n) {
     // A run opens the plot: the window comes up at its place, in the size of this run's plot.
     if (g.Shown && !isVisible()) {
       ShowFromModel();
+      RefreshPicture();
     } else {
-      ApplyGeometry();
+      // A run's pictures: laid out and painted at the screen's pace.
+      pace::Show(this, &g.PaintBox1, [this] {
+        ApplyGeometry();
+        RefreshPicture();
+      });
     }
-    RefreshPicture();
   }
 }
 

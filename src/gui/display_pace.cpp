@@ -1,0 +1,129 @@
+#include "gui/display_pace.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <utility>
+#include <vector>
+
+#include "platform/vector_state.h"
+
+namespace wl::pace {
+
+namespace {
+
+struct Waiting {
+  QPointer<QObject> Owner;
+  const void* Key;
+  std::function<void()> Show;
+};
+
+struct State {
+  bool Paced = false;
+  bool Painting = false;  // a widget waits to be painted
+  bool Armed = false;     // the event loop's flush is due
+  bool Flushing = false;
+  std::vector<Waiting> Waits;  // in the order first asked for
+  QElapsedTimer Last;          // since the last flush
+  long long Flushes = 0;
+  int Interval = kFlushIntervalMs;
+};
+
+// One thread shows the windows.
+State& S() {
+  static State s;
+  return s;
+}
+
+// Should the command not pass the pump again nor end soon, the event loop flushes what waits.
+void Arm() {
+  State& s = S();
+  if (s.Armed || !QCoreApplication::instance()) return;
+  s.Armed = true;
+  QTimer::singleShot(s.Interval, QCoreApplication::instance(), [] {
+    S().Armed = false;
+    Flush();
+  });
+}
+
+}  // namespace
+
+bool Paced() { return S().Paced; }
+
+void SetPaced(bool on) {
+  State& s = S();
+  if (s.Paced == on) return;
+  if (!on) Flush();
+  s.Paced = on;
+}
+
+void Show(QObject* owner, const void* key, std::function<void()> show) {
+  State& s = S();
+  if (!s.Paced) {
+    show();
+    return;
+  }
+  bool waits = false;
+  for (const Waiting& w : s.Waits) waits = waits || (w.Key == key && w.Owner == owner);
+  if (!waits) s.Waits.push_back({owner, key, std::move(show)});
+  Arm();
+  FlushIfDue();
+}
+
+void Repaint(QWidget* w) {
+  if (!w) return;
+  State& s = S();
+  if (!s.Paced) {
+    w->repaint();
+    return;
+  }
+  w->update();
+  s.Painting = true;
+  Arm();
+  FlushIfDue();
+}
+
+void FlushIfDue() {
+  const State& s = S();
+  if (!s.Last.isValid() || s.Last.elapsed() >= s.Interval) Flush();
+}
+
+void Flush() {
+  State& s = S();
+  if (s.Flushing) return;
+  struct Inside {
+    bool& Flag;
+    ~Inside() { Flag = false; }
+  } inside{s.Flushing = true};
+  s.Last.start();
+  ++s.Flushes;
+  std::vector<Waiting> now;
+  now.swap(s.Waits);
+  for (const Waiting& w : now)
+    if (w.Owner) w.Show();
+  if ((now.empty() && !s.Painting) || !QCoreApplication::instance()) return;
+  s.Painting = false;
+  // The updates asked for since the last flush, painted window by window, each window sent to the screen
+  // once.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  ClearUpperVectorState();  // the painting may leave them dirty (gui/qt_platform.cpp)
+}
+
+long long Flushes() { return S().Flushes; }
+
+int FlushInterval() { return S().Interval; }
+void SetFlushInterval(int ms) { S().Interval = ms < 0 ? 0 : ms; }
+
+Unpaced::Unpaced() : was_(S().Paced) {
+  if (!was_) return;
+  Flush();
+  S().Paced = false;
+}
+
+Unpaced::~Unpaced() {
+  if (was_) S().Paced = true;
+}
+
+}  // namespace wl::pace
