@@ -14,7 +14,7 @@
 // PROGRAM_DIR needs DATA/; the start-up measures the speed (no "CPUCHECKED" in the settings).
 // window_runs --write-set PATH writes the benchmarks' generated 125-input set as a data file.
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -127,6 +127,13 @@ int RunDriver(const std::string& dir, const std::vector<Case>& cases) {
   return 0;
 }
 
+// The event loop runs for ms milliseconds.
+void Idle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 int RunWindow(int argc, char** argv, const std::string& dir, const std::vector<Case>& cases) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("WeightLab"));
@@ -175,18 +182,13 @@ int RunWindow(int argc, char** argv, const std::string& dir, const std::vector<C
         const double t1 = Seconds();
         times.push_back(t1 - (chosen > 0.0 ? chosen : t0));
         // The program idles a little between runs, as after a user's click.
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        Idle(200);
       }
       results.emplace_back(c, times);
     }
     answer.stop();
     // WL_BENCH_HOLD milliseconds more with the windows open (for a screenshot of the last run's end).
-    const char* hold = std::getenv("WL_BENCH_HOLD");
-    QElapsedTimer held;
-    held.start();
-    while (hold && held.elapsed() < std::atoi(hold)) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (const char* hold = std::getenv("WL_BENCH_HOLD")) Idle(std::atoi(hold));
     QCoreApplication::exit(0);  // not quit(): that would ask the windows to close
   });
   QApplication::exec();

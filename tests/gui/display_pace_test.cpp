@@ -71,6 +71,7 @@ struct PacedForTest {
   PacedForTest() {
     pace::SetFlushInterval(1'000'000'000);
     pace::SetPaced(true);
+    pace::Flush();
   }
   ~PacedForTest() {
     pace::SetPaced(false);
@@ -138,7 +139,9 @@ TEST(DisplayPace, AFlushComesOnceTheLastIsOldEnough) {
   pace::Flush();
   t.start();
   pace::Show(qApp, &x, [&x] { ++x; });
-  if (t.elapsed() < 20) EXPECT_EQ(x, 0) << "the last flush is fresh";
+  if (t.elapsed() < 20) {
+    EXPECT_EQ(x, 0) << "the last flush is fresh";
+  }
   while (t.elapsed() < 25) {
   }
   pace::FlushIfDue();
@@ -232,8 +235,10 @@ TEST_F(PacedRunTest, ABackpropagationRunPaintsItsFieldsAtThePumpsPaceAndEndsShow
   EXPECT_EQ(epPaints.Seen.back(), f.ep.Text());
   EXPECT_EQ(ep->text().toStdString(), f.ep.Text());
   EXPECT_EQ(error->text().toStdString(), f.ge.Text());
-  for (std::size_t i = 1; i < epPaints.Seen.size(); ++i)
-    EXPECT_LE(StrToInt(Trim(epPaints.Seen[i - 1])), StrToInt(Trim(epPaints.Seen[i])));
+  std::vector<int> epochs;  // the field is empty as the run starts
+  for (const std::string& seen : epPaints.Seen)
+    if (!Trim(seen).empty()) epochs.push_back(StrToInt(Trim(seen)));
+  for (std::size_t i = 1; i < epochs.size(); ++i) EXPECT_LE(epochs[i - 1], epochs[i]);
   // The stay-on-top window's caption is the trace's last.
   ASSERT_NE(windows.OnTop(), nullptr);
   EXPECT_EQ(windows.OnTop()->windowTitle().toStdString(), wb.OnTopForm.Caption());
