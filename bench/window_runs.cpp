@@ -4,8 +4,8 @@
 // windows and Qt platform, on the X server of $DISPLAY) and clicks "New Training" for each case, the open
 // dialog answered by selecting the data file in it; --driver runs the same clicks on the scripted platform,
 // as the script driver does (no windows, the plot drawn on its picture all the same). Each prints the
-// relative computer speed its start-up measured and, per case, the median of the run's wall-clock time,
-// from the chosen file to the command's end (the last state painted). scripts/bench-window runs both under
+// relative computer speed its start-up measured and, per case, the best of the runs' wall-clock times,
+// each from the chosen file to the command's end (the last state painted). scripts/bench-window runs both under
 // Xvfb and openbox and prints their ratios. Never run by the tests or CI.
 //
 // A case is METHOD:SET:EPOCHS, METHOD one of the New Training radio buttons' captions (BP, VSS, NG, S1-R,
@@ -67,10 +67,8 @@ int Repeats() {
   return n < 1 ? 1 : n;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
-}
+// The best of the runs: on a shared machine the others' load only ever adds.
+double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 wl::RadioButton* MethodButton(wl::TForm1& f, const std::string& method) {
   if (method == "BP") return &f.BPButton;
@@ -97,7 +95,7 @@ void SetUp(wl::Workbench& wb, const Case& c) {
 
 void Report(const char* mode, double speed, const std::vector<std::pair<Case, std::vector<double>>>& results) {
   std::printf("%s speed %.0f\n", mode, speed);
-  for (const auto& [c, times] : results) std::printf("%s case %s %.4f\n", mode, c.Name().c_str(), Median(times));
+  for (const auto& [c, times] : results) std::printf("%s case %s %.4f\n", mode, c.Name().c_str(), Best(times));
   std::fflush(stdout);
 }
 

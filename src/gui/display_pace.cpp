@@ -93,9 +93,14 @@ void FlushIfDue() {
 void Flush() {
   State& s = S();
   if (s.Flushing) return;
+  // The widgets' updates and painting may leave the upper halves of the vector registers dirty
+  // (gui/qt_platform.cpp); the routine that flushed goes on with them clean.
   struct Inside {
     bool& Flag;
-    ~Inside() { Flag = false; }
+    ~Inside() {
+      Flag = false;
+      ClearUpperVectorState();
+    }
   } inside{s.Flushing = true};
   s.Last.start();
   ++s.Flushes;
@@ -108,7 +113,6 @@ void Flush() {
   // The updates asked for since the last flush, painted window by window, each window sent to the screen
   // once.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-  ClearUpperVectorState();  // the painting may leave them dirty (gui/qt_platform.cpp)
 }
 
 long long Flushes() { return S().Flushes; }
