@@ -10,7 +10,8 @@
 //
 // A case is METHOD:SET:EPOCHS, METHOD one of the New Training radio buttons' captions (BP, VSS, NG, S1-R,
 // S2-D, S2-R, D2-zero), SET a data file of PROGRAM_DIR/DATA without ".dat". WL_BENCH_REPEATS sets the
-// runs per case (default 3), WL_BENCH_HOLD the milliseconds the windows stay open after the last run.
+// runs per case (default 3), WL_BENCH_HOLD the milliseconds the windows stay open after the last run,
+// WL_BENCH_PHASES=1 tells each run's time before, in and after its training.
 // PROGRAM_DIR needs DATA/; the start-up measures the speed (no "CPUCHECKED" in the settings).
 // window_runs --write-set PATH writes the benchmarks' generated 125-input set as a data file.
 #include <QApplication>
@@ -81,6 +82,34 @@ wl::RadioButton* MethodButton(wl::TForm1& f, const std::string& method) {
   return nullptr;
 }
 
+// With WL_BENCH_PHASES the runs tell where their time goes: up to the trainer's first epoch (reading the
+// file, building the network, the estimate, the plot's start), the training, and from its last epoch on.
+struct Phases {
+  double Prepared = 0.0, Ended = 0.0;
+  void (*OnPrepared)(wl::Workbench&, int) = nullptr;
+  void (*OnEnded)(wl::Workbench&) = nullptr;
+} phases;
+
+void WatchPhases(wl::Workbench& wb) {
+  if (!std::getenv("WL_BENCH_PHASES") || phases.OnPrepared) return;
+  phases.OnPrepared = wb.Hooks.RunPrepared;
+  phases.OnEnded = wb.Hooks.RunEnded;
+  wb.Hooks.RunPrepared = [](wl::Workbench& w, int epochs) {
+    phases.Prepared = Seconds();
+    if (phases.OnPrepared) phases.OnPrepared(w, epochs);
+  };
+  wb.Hooks.RunEnded = [](wl::Workbench& w) {
+    if (phases.OnEnded) phases.OnEnded(w);
+    phases.Ended = Seconds();
+  };
+}
+
+void TellPhases(const char* mode, const std::string& name, double start, double end) {
+  if (!std::getenv("WL_BENCH_PHASES")) return;
+  std::fprintf(stderr, "%s %s: before the run %.4f s, the run %.4f s, after it %.4f s\n", mode, name.c_str(),
+               phases.Prepared - start, phases.Ended - phases.Prepared, end - phases.Ended);
+}
+
 // The user's settings for one case, typed as a user types them.
 void SetUp(wl::Workbench& wb, const Case& c) {
   wl::TForm1& f = wb.Form1;
@@ -91,6 +120,7 @@ void SetUp(wl::Workbench& wb, const Case& c) {
   f.WLEdit.UserSetText("0");
   f.WLEdit.LeaveFocus();
   wb.Rng.Seed = 12345;
+  WatchPhases(wb);
 }
 
 void Report(const char* mode, double speed, const std::vector<std::pair<Case, std::vector<double>>>& results) {
@@ -115,7 +145,9 @@ int RunDriver(const std::string& dir, const std::vector<Case>& cases) {
       const std::size_t messages = plat.Messages.size();
       const double t0 = Seconds();
       wb.Form1.TrainingT2.UserClick();
-      times.push_back(Seconds() - t0);
+      const double t1 = Seconds();
+      times.push_back(t1 - t0);
+      TellPhases("driver", c.Name(), t0, t1);
       for (std::size_t m = messages; m < plat.Messages.size(); ++m)
         std::fprintf(stderr, "driver %s: message \"%s\"\n", c.Name().c_str(), plat.Messages[m].Text.c_str());
     }
@@ -179,6 +211,7 @@ int RunWindow(int argc, char** argv, const std::string& dir, const std::vector<C
         wb.Form1.TrainingT2.UserClick();
         const double t1 = Seconds();
         times.push_back(t1 - (chosen > 0.0 ? chosen : t0));
+        TellPhases("window", c.Name(), chosen > 0.0 ? chosen : t0, t1);
         // The program idles a little between runs, as after a user's click.
         Idle(200);
       }

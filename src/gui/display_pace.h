@@ -16,8 +16,9 @@
 
 namespace wl::pace {
 
-// The least time between two flushes: the screen's pace, at most 40 a second.
-constexpr int kFlushIntervalMs = 25;
+// The least time between two flushes: the screen's pace, at most 25 a second (each flush paints and
+// sends what changed, the progress picture whole).
+constexpr int kFlushIntervalMs = 40;
 // The least time in force (tests set another and put it back).
 int FlushInterval();
 void SetFlushInterval(int ms);
