@@ -22,6 +22,7 @@ struct Waiting {
 
 struct State {
   bool Paced = false;
+  bool RepaintsPaced = false;
   bool Painting = false;  // a widget waits to be painted
   bool Armed = false;     // the event loop's flush is due
   bool Flushing = false;
@@ -59,6 +60,15 @@ void SetPaced(bool on) {
   s.Paced = on;
 }
 
+bool RepaintsPaced() { return S().RepaintsPaced; }
+
+void SetRepaintsPaced(bool on) {
+  State& s = S();
+  if (s.RepaintsPaced == on) return;
+  if (!on) Flush();
+  s.RepaintsPaced = on;
+}
+
 void Show(QObject* owner, const void* key, std::function<void()> show) {
   State& s = S();
   if (!s.Paced) {
@@ -75,7 +85,7 @@ void Show(QObject* owner, const void* key, std::function<void()> show) {
 void Repaint(QWidget* w) {
   if (!w) return;
   State& s = S();
-  if (!s.Paced) {
+  if (!s.Paced && !s.RepaintsPaced) {
     w->repaint();
     return;
   }
@@ -120,14 +130,15 @@ long long Flushes() { return S().Flushes; }
 int FlushInterval() { return S().Interval; }
 void SetFlushInterval(int ms) { S().Interval = ms < 0 ? 0 : ms; }
 
-Unpaced::Unpaced() : was_(S().Paced) {
-  if (!was_) return;
+Unpaced::Unpaced() : was_(S().Paced), repaints_(S().RepaintsPaced) {
+  if (!was_ && !repaints_) return;
   Flush();
-  S().Paced = false;
+  S().Paced = S().RepaintsPaced = false;
 }
 
 Unpaced::~Unpaced() {
-  if (was_) S().Paced = true;
+  S().Paced = was_;
+  S().RepaintsPaced = repaints_;
 }
 
 }  // namespace wl::pace

@@ -5,7 +5,7 @@
 // the progress picture; each synchronous repaint is a round trip to the window system, which for a fast
 // run cost many times the training itself. While a command runs and has passed the event pump (a long
 // run), the views hand their changes here instead: a widget's update from its model (`Show`) and a repaint
-// asked for (`Repaint`) wait for the next flush, which comes as soon as the last one is kFlushIntervalMs
+// asked for (`Repaint`, from the command's start) wait for the next flush, which comes as soon as the last one is kFlushIntervalMs
 // old, at each pass of the pump, before every dialog, message or question, and at the command's end. A
 // flush shows the latest state of everything that changed, in the order the changes were first asked for,
 // and paints it in one go per window; the values shown are those the run wrote, of fewer epochs when the
@@ -28,12 +28,16 @@ bool Paced();
 // Switched on by the platform at the first pass of the event pump in a command, off at its end. Switching
 // off flushes.
 void SetPaced(bool on);
+// Whether the repaints asked for wait for a flush now: from a command's start to its end (its changes
+// themselves are shown at once until it pumps). Switching off flushes.
+bool RepaintsPaced();
+void SetRepaintsPaced(bool on);
 
 // Shows a change of owner's: at once, or while paced at the next flush. `key` names what is shown; a
 // change with a key that waits already is shown by the waiting call, which reads the latest state (so
 // `show` must read the model when it runs). Nothing is shown once owner is gone.
 void Show(QObject* owner, const void* key, std::function<void()> show);
-// Asks that a widget be painted: at once, or while paced with the next flush.
+// Asks that a widget be painted: at once, or while repaints are paced with the next flush.
 void Repaint(QWidget* w);
 // Flushes when the last flush is at least FlushInterval() old.
 void FlushIfDue();
@@ -52,7 +56,7 @@ class Unpaced {
   Unpaced& operator=(const Unpaced&) = delete;
 
  private:
-  bool was_;
+  bool was_, repaints_;
 };
 
 }  // namespace wl::pace

@@ -193,7 +193,7 @@ void GtpWindow::ShowFromModel() {
 
 void GtpWindow::RefreshPicture() {
   if (!isVisible()) return;
-  if (pace::Paced()) {
+  if (pace::Paced() || pace::RepaintsPaced()) {
     pace::Repaint(picture_);
     return;
   }

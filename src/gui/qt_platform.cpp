@@ -399,6 +399,12 @@ void QtPlatform::Pass() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void QtPlatform::CommandStarted() {
+  inCommand_ = true;
+  // A command's repaints (the fields it clears and fills as it sets up) go to the screen together.
+  pace::SetRepaintsPaced(true);
+}
+
 void QtPlatform::CommandEnded() {
   const CleanVectorsOnReturn clean;
   if (!gate_) return;
@@ -407,6 +413,7 @@ void QtPlatform::CommandEnded() {
   pumped_ = false;
   inCommand_ = false;
   pace::SetPaced(false);
+  pace::SetRepaintsPaced(false);
   lastPump_.invalidate();
   // The windows the user closed during the run close now, once the command has returned.
   std::vector<QPointer<QWidget>> closes;

@@ -54,7 +54,7 @@ class QtPlatform : public Platform {
   void OpenInEditor(const std::string& path) override;
   void ShowHelp(const std::string& helpFile) override;
   void ProcessEvents() override;
-  void CommandStarted() override { inCommand_ = true; }
+  void CommandStarted() override;
   void CommandEnded() override;
   void SetHourglass(bool on) override;
   void Terminate() override;

@@ -244,5 +244,25 @@ TEST_F(PacedRunTest, ABackpropagationRunPaintsItsFieldsAtThePumpsPaceAndEndsShow
   EXPECT_EQ(windows.OnTop()->windowTitle().toStdString(), wb.OnTopForm.Caption());
 }
 
+// A command that writes and repaints a field many times before it ever passes the pump (a run setting
+// itself up) has it painted once, at its end, with its last text.
+TEST_F(PacedRunTest, ACommandsRepaintsBeforeItPumpsArePaintedTogetherAtItsEnd) {
+  auto* ep = qobject_cast<QLineEdit*>(windows.Main()->View().WidgetOf("ep"));
+  ASSERT_NE(ep, nullptr);
+  PaintWatch paints(ep, [ep] { return ep->text().toStdString(); });
+  pace::SetFlushInterval(1'000'000'000);
+  pace::Flush();
+  RunCommand(wb, [this] {
+    for (int i = 1; i <= 50; ++i) {
+      wb.Form1.ep.SetText(IntToStr(i));
+      wb.Form1.ep.Repaint();
+    }
+  });
+  EXPECT_FALSE(pace::RepaintsPaced());
+  ASSERT_GE(paints.Seen.size(), 1u);
+  EXPECT_LE(paints.Seen.size(), 2u);
+  EXPECT_EQ(paints.Seen.back(), "50");
+}
+
 }  // namespace
 }  // namespace wl
