@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct State {
   bool Painting = false;  // a widget waits to be painted
   bool Armed = false;     // the event loop's flush is due
   bool Flushing = false;
-  std::vector<Waiting> Waits;  // in the order first asked for
+  std::vector<Waiting> Waits;  // in the order last asked for
   QElapsedTimer Last;          // since the last flush
   long long Flushes = 0;
   int Interval = kFlushIntervalMs;
@@ -75,9 +76,15 @@ void Show(QObject* owner, const void* key, std::function<void()> show) {
     show();
     return;
   }
-  bool waits = false;
-  for (const Waiting& w : s.Waits) waits = waits || (w.Key == key && w.Owner == owner);
-  if (!waits) s.Waits.push_back({owner, key, std::move(show)});
+  // A change asked for again goes last: what depends on another change (a window's layout on its labels'
+  // texts) is asked for after it.
+  const auto waiting = std::find_if(s.Waits.begin(), s.Waits.end(),
+                                    [&](const Waiting& w) { return w.Key == key && w.Owner == owner; });
+  if (waiting != s.Waits.end()) {
+    std::rotate(waiting, waiting + 1, s.Waits.end());
+  } else {
+    s.Waits.push_back({owner, key, std::move(show)});
+  }
   Arm();
   FlushIfDue();
 }

@@ -7,7 +7,7 @@
 // run), the views hand their changes here instead: a widget's update from its model (`Show`) and a repaint
 // asked for (`Repaint`, from the command's start) wait for the next flush, which comes as soon as the last one is kFlushIntervalMs
 // old, at each pass of the pump, before every dialog, message or question, and at the command's end. A
-// flush shows the latest state of everything that changed, in the order the changes were first asked for,
+// flush shows the latest state of everything that changed, in the order the changes were last asked for,
 // and paints it in one go per window; the values shown are those the run wrote, of fewer epochs when the
 // run is fast. Outside a long run nothing waits: every change is shown at once, as before.
 #include <QObject>
@@ -35,13 +35,13 @@ void SetRepaintsPaced(bool on);
 
 // Shows a change of owner's: at once, or while paced at the next flush. `key` names what is shown; a
 // change with a key that waits already is shown by the waiting call, which reads the latest state (so
-// `show` must read the model when it runs). Nothing is shown once owner is gone.
+// `show` must read the model when it runs), and goes last. Nothing is shown once owner is gone.
 void Show(QObject* owner, const void* key, std::function<void()> show);
 // Asks that a widget be painted: at once, or while repaints are paced with the next flush.
 void Repaint(QWidget* w);
 // Flushes when the last flush is at least FlushInterval() old.
 void FlushIfDue();
-// Shows what waits, and paints the windows it and the repaints changed.
+// Shows what waits, in the order last asked for, and paints the windows it and the repaints changed.
 void Flush();
 // The flushes made so far (tests).
 long long Flushes();

@@ -207,10 +207,15 @@ void GtpWindow::RefreshPicture() {
 
 void GtpWindow::OnNotice(const ControlNotice& n) {
   const TGTP& g = wb_.GTP;
-  // The picture labels stay hidden behind the picture, whatever the form's view shows.
-  for (const char* name : {"PaintBox1", "Image1", "Image2"})
-    if (QWidget* cell = view_->CellOf(name)) cell->hide();
-  if (n.Source == &g.Label1 || n.Source == &g.Label2 || n.Source == &g.Label3) SyncLabels();
+  // The picture labels stay hidden behind the picture, whatever the form's view shows; the labels' keys
+  // follow their texts. Both after the view's own change (during a run both wait for its display's flush).
+  static const char kPictureCells = 0;
+  pace::Show(this, &kPictureCells, [this] {
+    for (const char* name : {"PaintBox1", "Image1", "Image2"})
+      if (QWidget* cell = view_->CellOf(name)) cell->hide();
+  });
+  if (n.Source == &g.Label1 || n.Source == &g.Label2 || n.Source == &g.Label3)
+    pace::Show(this, &g.Label1, [this] { SyncLabels(); });
   if (n.Source == &g.PaintBox1 || n.Source == &g.Image1) {
     // A run opens the plot: the window comes up at its place, in the size of this run's plot.
     if (g.Shown && !isVisible()) {

@@ -115,11 +115,14 @@ TEST(DisplayPace, DuringARunChangesWaitAndAFlushShowsTheLatestInTheirOrder) {
     }
     pace::Show(gone.get(), gone.get(), [&goneShown] { goneShown = true; });
     gone.reset();
+    // Asked for again: it goes last.
+    a = 101;
+    pace::Show(&w, &a, [&] { order.push_back("a=" + std::to_string(a)); });
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(w.Paints, before);
-    // One flush: each shown once, with its latest value, in the order first asked for; one paint.
+    // One flush: each shown once, with its latest value, in the order last asked for; one paint.
     pace::Flush();
-    EXPECT_EQ(order, (std::vector<std::string>{"a=100", "b=-100"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"b=-100", "a=101"}));
     EXPECT_EQ(w.Paints, before + 1);
     EXPECT_FALSE(goneShown) << "a change of an owner that is gone";
     // What changes after the flush waits for the next one; the end of the run is one.
