@@ -1,4 +1,5 @@
 #include "gui/form_view.h"
+#include "gui/display_pace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -641,15 +642,19 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
 // ---- model to widget
 
 void FormView::OnNotice(const ControlNotice& n) {
+  // A long run's changes reach the screen at its pace (gui/display_pace.h); each waiting change shows the
+  // control's latest state.
   if (!n.Source) {
-    if (window_) window_->setWindowTitle(Q(form_.Caption()));
+    pace::Show(this, &form_, [this] {
+      if (window_) window_->setWindowTitle(Q(form_.Caption()));
+    });
     return;
   }
   Binding* b = Find(n.Source);
   if (!b) return;
   switch (n.Event) {
     case ControlEvent::Repaint:
-      if (b->Cell) b->Cell->repaint();
+      if (b->Cell) pace::Repaint(b->Cell);
       break;
     case ControlEvent::FocusRequest:
       if (b->Widget) b->Widget->setFocus(Qt::OtherFocusReason);
@@ -659,7 +664,7 @@ void FormView::OnNotice(const ControlNotice& n) {
     case ControlEvent::MouseReleased:
       break;
     default:
-      Sync(*b);
+      pace::Show(this, b, [this, b] { Sync(*b); });
       break;
   }
 }

@@ -1,5 +1,6 @@
 #include "gui/gtp_window.h"
 #include "gui/screen_place.h"
+#include "gui/display_pace.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -192,6 +193,10 @@ void GtpWindow::ShowFromModel() {
 
 void GtpWindow::RefreshPicture() {
   if (!isVisible()) return;
+  if (pace::Paced() || pace::RepaintsPaced()) {
+    pace::Repaint(picture_);
+    return;
+  }
   if (!lastPaint_.isValid() || lastPaint_.elapsed() >= kPaintIntervalMs) {
     lastPaint_.start();
     picture_->repaint();
@@ -202,18 +207,27 @@ void GtpWindow::RefreshPicture() {
 
 void GtpWindow::OnNotice(const ControlNotice& n) {
   const TGTP& g = wb_.GTP;
-  // The picture labels stay hidden behind the picture, whatever the form's view shows.
-  for (const char* name : {"PaintBox1", "Image1", "Image2"})
-    if (QWidget* cell = view_->CellOf(name)) cell->hide();
-  if (n.Source == &g.Label1 || n.Source == &g.Label2 || n.Source == &g.Label3) SyncLabels();
+  // The picture labels stay hidden behind the picture, whatever the form's view shows; the labels' keys
+  // follow their texts. Both after the view's own change (during a run both wait for its display's flush).
+  static const char kPictureCells = 0;
+  pace::Show(this, &kPictureCells, [this] {
+    for (const char* name : {"PaintBox1", "Image1", "Image2"})
+      if (QWidget* cell = view_->CellOf(name)) cell->hide();
+  });
+  if (n.Source == &g.Label1 || n.Source == &g.Label2 || n.Source == &g.Label3)
+    pace::Show(this, &g.Label1, [this] { SyncLabels(); });
   if (n.Source == &g.PaintBox1 || n.Source == &g.Image1) {
     // A run opens the plot: the window comes up at its place, in the size of this run's plot.
     if (g.Shown && !isVisible()) {
       ShowFromModel();
+      RefreshPicture();
     } else {
-      ApplyGeometry();
+      // A run's pictures: laid out and painted at the screen's pace.
+      pace::Show(this, &g.PaintBox1, [this] {
+        ApplyGeometry();
+        RefreshPicture();
+      });
     }
-    RefreshPicture();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "gui/ngf_window.h"
 #include "gui/screen_place.h"
+#include "gui/display_pace.h"
 
 #include <QPainter>
 
@@ -72,7 +73,7 @@ void NgfWindow::OnNotice(const ControlNotice& n) {
   const TNGF& g = wb_.NGF;
   for (const char* name : {"PaintBox1", "Image1"})
     if (QWidget* cell = view_->CellOf(name)) cell->hide();
-  if (n.Source == &g.PaintBox1 && isVisible()) picture_->repaint();
+  if (n.Source == &g.PaintBox1 && isVisible()) pace::Repaint(picture_);
 }
 
 }  // namespace wl

@@ -18,11 +18,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/display_pace.h"
 #include "gui/editor_window.h"
 #include "gui/file_dialog_size.h"
 #include "gui/screen_place.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
+#include "platform/vector_state.h"
 
 namespace wl {
 
@@ -86,6 +88,18 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
   }
   return true;
 }
+
+// Qt may leave the upper halves of the vector registers dirty: its string hash (every QHash and QSet of
+// strings, throughout the toolkit) uses 256-bit AES instructions and returns without clearing them, on
+// processors with VAES. Until they are cleared, every plain SSE instruction of the routines that follow
+// (the C library's exp among them) pays a state transition, and a sigmoid costs some fifty times as much.
+// Each call of the platform hands back with them clean.
+struct CleanVectorsOnReturn {
+  CleanVectorsOnReturn() = default;
+  CleanVectorsOnReturn(const CleanVectorsOnReturn&) = delete;
+  CleanVectorsOnReturn& operator=(const CleanVectorsOnReturn&) = delete;
+  ~CleanVectorsOnReturn() { ClearUpperVectorState(); }
+};
 
 }  // namespace
 
@@ -242,13 +256,18 @@ int RunDialogOf(QDialog& dialog, QWidget* owner) {
 }  // namespace
 
 void QtPlatform::ShowMessage(const std::string& text, const std::string& caption) {
+  const CleanVectorsOnReturn clean;
   CountMessage();
+  // The message stands over the run's latest state, and what changes meanwhile is shown at once.
+  const pace::Unpaced unpaced;
   QMessageBox box(QMessageBox::NoIcon, caption.empty() ? kAppName : QString::fromStdString(caption),
                   QString::fromStdString(text), QMessageBox::Ok, DialogParent());
   RunDialogOf(box, box.parentWidget());
 }
 
 Answer QtPlatform::AskUser(const std::string& text, const std::string& caption, Buttons buttons) {
+  const CleanVectorsOnReturn clean;
+  const pace::Unpaced unpaced;
   QMessageBox::StandardButtons set;
   QMessageBox::StandardButton escape = QMessageBox::Cancel;
   switch (buttons) {
@@ -284,6 +303,8 @@ Answer QtPlatform::AskUser(const std::string& text, const std::string& caption, 
 }
 
 bool QtPlatform::RunFileDialog(FileDialog& dlg) {
+  const CleanVectorsOnReturn clean;
+  const pace::Unpaced unpaced;
   std::string start = dlg.InitialDir.empty() ? programDir_ : Resolve(programDir_, dlg.InitialDir);
   if (!dlg.FileName.empty()) {
     const std::string name = WithSlashes(dlg.FileName);
@@ -325,6 +346,7 @@ void ShowPlacedBySystem(QWidget* w) {
 }  // namespace
 
 void QtPlatform::OpenInEditor(const std::string& path) {
+  const CleanVectorsOnReturn clean;
   auto* editor = new EditorWindow(QString::fromStdString(Resolve(programDir_, path)));
   editor->setAttribute(Qt::WA_DeleteOnClose);
   editors_.emplace_back(editor);
@@ -339,6 +361,7 @@ std::vector<EditorWindow*> QtPlatform::Editors() const {
 }
 
 void QtPlatform::ShowHelp(const std::string& helpFile) {
+  const CleanVectorsOnReturn clean;
   const std::string page = HelpPagePath(helpFile, programDir_);
   if (!FileExists(page)) {
     ShowMessage("Cannot find the help page " + page);
@@ -357,6 +380,7 @@ void QtPlatform::ShowHelp(const std::string& helpFile) {
 }
 
 void QtPlatform::ProcessEvents() {
+  const CleanVectorsOnReturn clean;
   if (!QCoreApplication::instance() || !gate_) return;
   // Only the thread of the windows pumps (the plane sampler's workers never reach here, and must not).
   if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
@@ -368,18 +392,32 @@ void QtPlatform::ProcessEvents() {
 void QtPlatform::Pass() {
   ++passes_;
   pumped_ = true;
+  // A command that pumps is a long run: from now to its end its display keeps the screen's pace. What it
+  // changed is shown before the events are delivered, so that the windows paint its latest state.
+  if (inCommand_) pace::SetPaced(true);
   BeforePass();
+  pace::Flush();
   // Everything is delivered, the user's input too, so that none of it waits to run after the run; the
   // gate drops it on the way.
   FlagGuard<bool> dropping(gate_->Dropping, true);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void QtPlatform::CommandStarted() {
+  inCommand_ = true;
+  // A command's repaints (the fields it clears and fills as it sets up) go to the screen together.
+  pace::SetRepaintsPaced(true);
+}
+
 void QtPlatform::CommandEnded() {
+  const CleanVectorsOnReturn clean;
   if (!gate_) return;
   // A command that ran long enough to pump: what the user did since the last pass goes too.
   if (pumped_) Pass();
   pumped_ = false;
+  inCommand_ = false;
+  pace::SetPaced(false);
+  pace::SetRepaintsPaced(false);
   lastPump_.invalidate();
   // The windows the user closed during the run close now, once the command has returned.
   std::vector<QPointer<QWidget>> closes;
@@ -417,6 +455,7 @@ bool QtPlatform::CloseEditors() {
 }
 
 void QtPlatform::SetHourglass(bool on) {
+  const CleanVectorsOnReturn clean;
   // The routines switch the hourglass off also when it is not on (the end of a command that failed).
   if (on == hourglass_ || !QApplication::instance()) return;
   hourglass_ = on;
@@ -435,16 +474,21 @@ void QtPlatform::Terminate() {
 }
 
 void QtPlatform::ShowWindow(const std::string& name) {
+  const CleanVectorsOnReturn clean;
+  if (pace::Paced()) pace::Flush();
   auto it = windows_.find(name);
   if (it != windows_.end() && it->second.Show) it->second.Show();
 }
 
 void QtPlatform::HideWindow(const std::string& name) {
+  const CleanVectorsOnReturn clean;
+  if (pace::Paced()) pace::Flush();
   auto it = windows_.find(name);
   if (it != windows_.end() && it->second.Hide) it->second.Hide();
 }
 
 void QtPlatform::RepaintWindow(const std::string& name) {
+  const CleanVectorsOnReturn clean;
   auto it = repaints_.find(name);
   if (it != repaints_.end() && it->second) it->second();
 }

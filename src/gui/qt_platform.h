@@ -52,6 +52,7 @@ class QtPlatform : public Platform {
   void OpenInEditor(const std::string& path) override;
   void ShowHelp(const std::string& helpFile) override;
   void ProcessEvents() override;
+  void CommandStarted() override;
   void CommandEnded() override;
   void SetHourglass(bool on) override;
   void Terminate() override;
@@ -102,6 +103,7 @@ class QtPlatform : public Platform {
   int passes_ = 0;
   int dropped_ = 0;
   bool pumped_ = false;  // the pump passed during the command running now
+  bool inCommand_ = false;
   bool hourglass_ = false;
   bool terminate_ = false;
 };

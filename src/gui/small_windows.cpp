@@ -1,5 +1,6 @@
 #include "gui/small_windows.h"
 #include "gui/screen_place.h"
+#include "gui/display_pace.h"
 
 #include <algorithm>
 #include <functional>
@@ -154,7 +155,8 @@ void OnTopWindow::Sync() {
 
 void OnTopWindow::OnNotice(const ControlNotice& n) {
   if (n.Event == ControlEvent::Repaint || n.Event == ControlEvent::FocusRequest) return;
-  Sync();
+  // The progress trace of a long run: its caption at the screen's pace.
+  pace::Show(this, this, [this] { Sync(); });
 }
 
 void OnTopWindow::ShowFromModel() {
@@ -185,10 +187,10 @@ DrawingPopup::~DrawingPopup() { wb_.Form4.RemoveListener(listener_); }
 
 void DrawingPopup::OnNotice(const ControlNotice& n) {
   if (n.Source == &wb_.Form4.Label1) {
-    percent_->setText(Q(wb_.Form4.Label1.Caption()));
-    if (n.Event == ControlEvent::Repaint && isVisible()) percent_->repaint();
+    pace::Show(this, percent_, [this] { percent_->setText(Q(wb_.Form4.Label1.Caption())); });
+    if (n.Event == ControlEvent::Repaint && isVisible()) pace::Repaint(percent_);
   } else if (n.Source == &wb_.Form4.Label2) {
-    drawing_->setText(Q(wb_.Form4.Label2.Caption()));
+    pace::Show(this, drawing_, [this] { drawing_->setText(Q(wb_.Form4.Label2.Caption())); });
   }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/controls.h"
+#include "platform/vector_state.h"
 
 #include <algorithm>
 
@@ -250,6 +251,9 @@ void Form::Notify(const ControlNotice& n) {
   // A listener may add or remove listeners; work on a copy.
   auto copy = listeners_;
   for (auto& [id, l] : copy) l(n);
+  // The listeners include the windows' views, whose toolkit may leave the upper halves of the vector
+  // registers dirty (Qt's string hash does); the routine that changed the control goes on with them clean.
+  ClearUpperVectorState();
 }
 
 void Form::RequestFocus(Control& c) {

@@ -71,6 +71,9 @@ class Platform {
   // Every implementation's ShowMessage counts the message it shows.
   void CountMessage() { ++messages_; }
   bool HasPassHook() const { return static_cast<bool>(passHook_); }
+  // The command boundary's notice that a command starts (a long one's display may then keep the screen's
+  // pace rather than its own, gui/display_pace.h).
+  virtual void CommandStarted() {}
   // The command boundary's notice that a command has ended, also by an error: the input that came after
   // the pump's last pass is dropped as well, and the close requests held during the run are answered.
   virtual void CommandEnded() {}

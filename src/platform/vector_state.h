@@ -9,4 +9,8 @@ namespace wl {
 // the trainers' sigmoids many times slower. Call it after such library code and before hot loops.
 void ClearUpperVectorState();
 
+// Whether the upper halves of the first sixteen vector registers are in use now (dirty), where the
+// processor tells it (XGETBV with ECX = 1); false where it does not. For tests and diagnostics.
+bool UpperVectorStateDirty();
+
 }  // namespace wl

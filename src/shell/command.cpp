@@ -46,6 +46,7 @@ class CommandEnd {
 bool RunCommand(Workbench& wb, const std::function<void()>& command) {
   if (wb.CommandRunning) return false;
   const CommandEnd end(wb.Plat);  // after the flags below are restored
+  wb.Plat.CommandStarted();
   FlagGuard<bool> running(wb.CommandRunning, true);
   // Flags that belong to one command only; an error must not leave them set.
   FlagGuard<bool> testing(wb.TestingMode, wb.TestingMode);

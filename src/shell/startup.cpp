@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
+#include "platform/vector_state.h"
 #include "shell/command.h"
 #include "shell/general_commands.h"
 #include "shell/on_top.h"
@@ -80,6 +81,9 @@ double SpeedFromTimes(std::int64_t shortMs, std::int64_t longMs) {
 }
 
 void MeasureComputerSpeed(Workbench& wb) {
+  // What is timed is the computation: the windows made before it may have left the upper halves of the
+  // vector registers dirty, which would make every exp many times slower.
+  ClearUpperVectorState();
   // Timed on the monotonic clock: a run across midnight does not go negative.
   std::int64_t t0 = MonotonicMs();
   benchmarkSink = BenchmarkSum(wb.Slope, 2800);
