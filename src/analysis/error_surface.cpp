@@ -896,6 +896,9 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   // The trajectory's scores are read (a training done in Matlab) or computed before anything is drawn: a
   // scores file that is refused refuses the run.
   if (!wb.TrajProjected && !ProjectTrajectory(wb)) return false;
+  // What the sampler's error refuses (its fields, a network it does not evaluate) refuses the run here,
+  // while the results and the grid of the last surface are still those in use.
+  if (p.Lines > 0 && !f.PMBox.Checked()) (void)SurfaceSamplerOptions(wb);
   // Every check has passed: the run's results and parameters become those of the surface, and the work of
   // drawing it begins.
   aside.TakeOver();

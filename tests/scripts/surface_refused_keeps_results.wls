@@ -84,6 +84,7 @@ click PlotT2
 expect message-containing "PCA/eig_w.txt, line 2)"
 expect unchanged
 copy ../data/eig_bom.txt PCA/eig_w.txt
+remember
 click PlotT2
 expect message-containing "PCA/eig_w.txt, line 2)"
 expect unchanged
