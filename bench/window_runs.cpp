@@ -4,14 +4,15 @@
 // windows and Qt platform, on the X server of $DISPLAY) and clicks "New Training" for each case, the open
 // dialog answered by selecting the data file in it; --driver runs the same clicks on the scripted platform,
 // as the script driver does (no windows, the plot drawn on its picture all the same). Each prints the
-// relative computer speed its start-up measured and, per case, the best of the runs' wall-clock times,
-// each from the chosen file to the command's end (the last state painted). scripts/bench-window runs both under
-// Xvfb and openbox and prints their ratios. Never run by the tests or CI.
+// relative computer speed its start-up measured and, per case, the best of the clicks' wall-clock times,
+// each from the chosen file to the command's end (the last state painted), and the best of their runs'
+// (the trainer's epochs with what they show, below). scripts/bench-window runs both under Xvfb and
+// openbox and prints their ratios. Never run by the tests or CI.
 //
 // A case is METHOD:SET:EPOCHS, METHOD one of the New Training radio buttons' captions (BP, VSS, NG, S1-R,
 // S2-D, S2-R, D2-zero), SET a data file of PROGRAM_DIR/DATA without ".dat". WL_BENCH_REPEATS sets the
 // runs per case (default 3), WL_BENCH_HOLD the milliseconds the windows stay open after the last run,
-// WL_BENCH_PHASES=1 tells each run's time before, in and after its training.
+// WL_BENCH_PHASES=1 tells each click's time before, in and after its run (below).
 // PROGRAM_DIR needs DATA/; the start-up measures the speed (no "CPUCHECKED" in the settings).
 // window_runs --write-set PATH writes the benchmarks' generated 125-input set as a data file.
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "gui/display_pace.h"
 #include "gui/main_window.h"
 #include "gui/program_windows.h"
 #include "gui/qt_platform.h"
@@ -82,32 +84,55 @@ wl::RadioButton* MethodButton(wl::TForm1& f, const std::string& method) {
   return nullptr;
 }
 
-// With WL_BENCH_PHASES the runs tell where their time goes: up to the trainer's first epoch (reading the
-// file, building the network, the estimate, the plot's start), the training, and from its last epoch on.
+// Where a click's time goes: up to the trainer's first epoch (reading the file, building the network, the
+// estimate, the progress plot's start), its run (its epochs with what they show), and from the run's end
+// on. The run is timed from the progress plot's start to its finish, both left out; a trainer that does
+// not finish the plot (D2-zero) ends its run where the command ends. WL_BENCH_PHASES=1 tells every
+// click's phases.
 struct Phases {
-  double Prepared = 0.0, Ended = 0.0;
+  double Prepared = 0.0, Ended = 0.0, CommandEnded = 0.0;
   void (*OnPrepared)(wl::Workbench&, int) = nullptr;
   void (*OnEnded)(wl::Workbench&) = nullptr;
 } phases;
 
+// A platform that notes when a command ends, before it shows the command's last state.
+template <class Base>
+class TimedPlatform : public Base {
+ public:
+  using Base::Base;
+  void CommandEnded() override {
+    phases.CommandEnded = Seconds();
+    Base::CommandEnded();
+  }
+};
+
 void WatchPhases(wl::Workbench& wb) {
-  if (!std::getenv("WL_BENCH_PHASES") || phases.OnPrepared) return;
+  phases.Prepared = phases.Ended = phases.CommandEnded = 0.0;
+  if (phases.OnPrepared || wb.Hooks.RunPrepared == nullptr) return;
   phases.OnPrepared = wb.Hooks.RunPrepared;
   phases.OnEnded = wb.Hooks.RunEnded;
   wb.Hooks.RunPrepared = [](wl::Workbench& w, int epochs) {
-    phases.Prepared = Seconds();
     if (phases.OnPrepared) phases.OnPrepared(w, epochs);
+    phases.Prepared = Seconds();
   };
   wb.Hooks.RunEnded = [](wl::Workbench& w) {
-    if (phases.OnEnded) phases.OnEnded(w);
     phases.Ended = Seconds();
+    if (phases.OnEnded) phases.OnEnded(w);
   };
+}
+
+// The run's time of the click that ended at end (0 when it ran no trainer).
+double RunTime(double end) {
+  if (phases.Prepared <= 0.0) return 0.0;
+  if (phases.Ended > phases.Prepared) return phases.Ended - phases.Prepared;
+  return (phases.CommandEnded > phases.Prepared ? phases.CommandEnded : end) - phases.Prepared;
 }
 
 void TellPhases(const char* mode, const std::string& name, double start, double end) {
   if (!std::getenv("WL_BENCH_PHASES")) return;
+  const double run = RunTime(end), before = phases.Prepared > 0.0 ? phases.Prepared - start : end - start;
   std::fprintf(stderr, "%s %s: before the run %.4f s, the run %.4f s, after it %.4f s\n", mode, name.c_str(),
-               phases.Prepared - start, phases.Ended - phases.Prepared, end - phases.Ended);
+               before, run, end - start - before - run);
 }
 
 // The user's settings for one case, typed as a user types them.
@@ -123,22 +148,29 @@ void SetUp(wl::Workbench& wb, const Case& c) {
   WatchPhases(wb);
 }
 
-void Report(const char* mode, double speed, const std::vector<std::pair<Case, std::vector<double>>>& results) {
+// Per case the times of its clicks and of their runs.
+struct Times {
+  std::vector<double> Click, Run;
+};
+using Results = std::vector<std::pair<Case, Times>>;
+
+void Report(const char* mode, double speed, const Results& results) {
   std::printf("%s speed %.0f\n", mode, speed);
-  for (const auto& [c, times] : results) std::printf("%s case %s %.4f\n", mode, c.Name().c_str(), Best(times));
+  for (const auto& [c, times] : results)
+    std::printf("%s case %s %.4f %.4f\n", mode, c.Name().c_str(), Best(times.Click), Best(times.Run));
   std::fflush(stdout);
 }
 
 int RunDriver(const std::string& dir, const std::vector<Case>& cases) {
-  wl::ScriptedPlatform plat;
+  TimedPlatform<wl::ScriptedPlatform> plat;
   plat.ProgramDir = dir;
   wl::Workbench wb(plat, dir);
   wl::ConnectHandlers(wb);
   wl::StartProgram(wb);
   const double speed = wb.CPUCHECKED;
-  std::vector<std::pair<Case, std::vector<double>>> results;
+  Results results;
   for (const Case& c : cases) {
-    std::vector<double> times;
+    Times times;
     for (int r = 0; r < Repeats(); ++r) {
       SetUp(wb, c);
       plat.OpenAnswers.push_back(dir + "/DATA/" + c.Set + ".dat");
@@ -146,7 +178,8 @@ int RunDriver(const std::string& dir, const std::vector<Case>& cases) {
       const double t0 = Seconds();
       wb.Form1.TrainingT2.UserClick();
       const double t1 = Seconds();
-      times.push_back(t1 - t0);
+      times.Click.push_back(t1 - t0);
+      times.Run.push_back(RunTime(t1));
       TellPhases("driver", c.Name(), t0, t1);
       for (std::size_t m = messages; m < plat.Messages.size(); ++m)
         std::fprintf(stderr, "driver %s: message \"%s\"\n", c.Name().c_str(), plat.Messages[m].Text.c_str());
@@ -168,7 +201,9 @@ int RunWindow(int argc, char** argv, const std::string& dir, const std::vector<C
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("WeightLab"));
   std::setlocale(LC_NUMERIC, "C");
-  wl::QtPlatform platform(dir);
+  TimedPlatform<wl::QtPlatform> platform(dir);
+  // WL_BENCH_FLUSH_MS: another pace of the display during a run (to see what the display costs).
+  if (const char* flush = std::getenv("WL_BENCH_FLUSH_MS")) wl::pace::SetFlushInterval(std::atoi(flush));
   wl::Workbench wb(platform, dir);
   wl::ReadScreen(wb);
   wl::ConnectHandlers(wb);
@@ -177,7 +212,7 @@ int RunWindow(int argc, char** argv, const std::string& dir, const std::vector<C
   windows.ShowMainWindow();
   const double speed = wb.CPUCHECKED;
 
-  std::vector<std::pair<Case, std::vector<double>>> results;
+  Results results;
   std::string file;
   double chosen = 0.0;
   // The modal dialogs a click opens: the open dialog takes the case's file, a question its "Yes", a
@@ -202,7 +237,7 @@ int RunWindow(int argc, char** argv, const std::string& dir, const std::vector<C
   QTimer::singleShot(500, [&] {
     answer.start();
     for (const Case& c : cases) {
-      std::vector<double> times;
+      Times times;
       for (int r = 0; r < Repeats(); ++r) {
         SetUp(wb, c);
         file = dir + "/DATA/" + c.Set + ".dat";
@@ -210,7 +245,8 @@ int RunWindow(int argc, char** argv, const std::string& dir, const std::vector<C
         const double t0 = Seconds();
         wb.Form1.TrainingT2.UserClick();
         const double t1 = Seconds();
-        times.push_back(t1 - (chosen > 0.0 ? chosen : t0));
+        times.Click.push_back(t1 - (chosen > 0.0 ? chosen : t0));
+        times.Run.push_back(RunTime(t1));
         TellPhases("window", c.Name(), chosen > 0.0 ? chosen : t0, t1);
         // The program idles a little between runs, as after a user's click.
         Idle(200);
