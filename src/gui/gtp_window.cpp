@@ -137,12 +137,17 @@ void GtpWindow::SyncLabels() {
   for (int i = 0; i < 3; ++i) {
     const auto& l = labels[i];
     if (auto* label = qobject_cast<QLabel*>(view_->WidgetOf(l.Name))) {
-      label->setStyleSheet(QStringLiteral("color: %1;").arg(FormView::CaptionQColor(l.Color).name()));
+      // A style sheet set again polishes the label anew: during a run its text changes with every flush,
+      // its colour seldom.
+      const QString style = QStringLiteral("color: %1;").arg(FormView::CaptionQColor(l.Color).name());
+      if (label->styleSheet() != style) label->setStyleSheet(style);
       label->adjustSize();
     }
-    QPalette palette = keys_[i]->palette();
-    palette.setColor(QPalette::Window, l.Key);
-    keys_[i]->setPalette(palette);
+    if (keys_[i]->palette().color(QPalette::Window) != l.Key) {
+      QPalette palette = keys_[i]->palette();
+      palette.setColor(QPalette::Window, l.Key);
+      keys_[i]->setPalette(palette);
+    }
     keys_[i]->setVisible(l.Model.Visible());
   }
   ApplyGeometry();
