@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 
 #include "platform/colors.h"
@@ -47,16 +48,25 @@ const QImage& ProgressPicture::Current() const {
 
 void ProgressPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), Qt::white);
   const QImage& image = Current();
-  if (image.isNull()) return;
+  // White where the picture does not reach: painted at every flush of a run, the picture is not painted
+  // over a white it covers anyway.
+  auto whiteAround = [&p, this](const QRect& picture) {
+    for (const QRect& r : QRegion(rect()).subtracted(QRegion(picture))) p.fillRect(r, Qt::white);
+  };
+  if (image.isNull()) {
+    whiteAround(QRect());
+    return;
+  }
   if (image.width() <= width() && image.height() <= height()) {
+    whiteAround(image.rect());
     p.drawImage(0, 0, image);
   } else {
     // A picture of a larger point size is shown whole, scaled down.
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize fit = image.size().scaled(size(), Qt::KeepAspectRatio);
-    p.drawImage(QRect(QPoint(0, 0), fit), image);
+    const QRect fit(QPoint(0, 0), image.size().scaled(size(), Qt::KeepAspectRatio));
+    whiteAround(fit);
+    p.drawImage(fit, image);
   }
 }
 
