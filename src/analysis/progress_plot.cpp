@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "analysis/canvas.h"
 #include "analysis/gtp_pictures.h"
@@ -177,6 +178,31 @@ double NormScale(double v, bool searchRunning) {
 
 void InitTrainingProgressPlot(Workbench& wb, int E, bool redraw) { InitPlot(wb, E, redraw, true); }
 
+std::vector<EpochLabel> EpochLabelPlaces(const ProgressPlotState& P, int width,
+                                         const std::function<int(const std::string&)>& textWidth) {
+  const int k = P.k;
+  const int labelWidth = textWidth(IntToStr(static_cast<std::int64_t>(P.d) * P.n)) + 6 * k;
+  int every = 1;
+  for (int step : {1, 2, 5, 10, 20, 50, 100}) {
+    every = step;
+    if (P.TickSpacing * step >= labelWidth) break;
+  }
+  // From the right: a number the last one would run into is left out.
+  std::vector<EpochLabel> labels;
+  int labelsLeft = width;
+  for (int i = P.n; i >= 0; --i) {
+    if (i % every != 0) continue;
+    const int x = P.X0 + Px(i * P.TickSpacing);
+    const int w = textWidth(IntToStr(static_cast<std::int64_t>(P.d) * i));
+    const int left = std::min(x - 10 * k, width - 2 * k - w);
+    if (!labels.empty() && left + w + 2 * k > labelsLeft) continue;
+    labels.push_back({i, left});
+    labelsLeft = left;
+  }
+  std::reverse(labels.begin(), labels.end());
+  return labels;
+}
+
 namespace {
 
 void InitPlot(Workbench& wb, int E, bool redraw, bool show) {
@@ -249,20 +275,17 @@ void InitPlot(Workbench& wb, int E, bool redraw, bool show) {
   c.SetFontSize(12 * k);  // 9 points at 96 pixels per inch
   c.SetFontColor(clBlack);
   c.SetPenColor(clSilver);
-  // Every tick has its line; the epoch numbers stand under every tick while they fit side by side, else
-  // under every second (or fifth, ...) one, and the last one stays inside the picture.
-  const int labelWidth = c.TextWidth(IntToStr(static_cast<std::int64_t>(P.d) * P.n)) + 6 * k;
-  int every = 1;
-  for (int step : {1, 2, 5, 10, 20, 50, 100}) {
-    every = step;
-    if (P.TickSpacing * step >= labelWidth) break;
-  }
+  // Every tick has its line, drawn from the left, each before its number.
+  const std::vector<EpochLabel> labels =
+      EpochLabelPlaces(P, c.Width(), [&c](const std::string& text) { return c.TextWidth(text); });
+  auto label = labels.begin();
   for (int i = 0; i <= P.n; ++i) {
     const int x = P.X0 + Px(i * P.TickSpacing);
     c.Line(x, P.T0, x, P.Y0);
-    if (i % every != 0) continue;
-    const std::string label = IntToStr(static_cast<std::int64_t>(P.d) * i);
-    c.TextOut(std::min(x - 10 * k, c.Width() - 2 * k - c.TextWidth(label)), P.Y0 + 10, label);
+    if (label != labels.end() && label->Tick == i) {
+      c.TextOut(label->Left, P.Y0 + 10, IntToStr(static_cast<std::int64_t>(P.d) * i));
+      ++label;
+    }
   }
   const int right = P.X0 + Px(720.0 * P.S);
   for (int i = 0; i <= 10; ++i) {

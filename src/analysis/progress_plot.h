@@ -3,7 +3,9 @@
 // every epoch of a run, drawn on the training-progress window's off-screen picture (wb.GTP.Bitmap) as the
 // run goes. The trainers open it (through the run preparation), report each epoch and close it; the
 // one-change searches also report each weight they visit.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "state/gtp_form.h"
 
@@ -15,6 +17,16 @@ struct Workbench;
 int EpochsPerTick(int E);
 // The ||W|| scale for sqrt(NumOfWeights) * E = v; a search trainer's runs use the lower thresholds.
 double NormScale(double v, bool searchRunning);
+
+// Where the epoch numbers stand under the ticks 0..P.n of a picture `width` pixels wide, its text measured
+// by textWidth: for each number written, its tick and the left edge of its text. Under every tick while
+// they fit side by side, else under every second (or fifth, ...) one; the last one is moved left to stay
+// inside the picture and takes the place of a number it would run into.
+struct EpochLabel {
+  int Tick, Left;
+};
+std::vector<EpochLabel> EpochLabelPlaces(const ProgressPlotState& P, int width,
+                                         const std::function<int(const std::string&)>& textWidth);
 
 // Prepares the window for epochs 0..E: axes with epoch ticks, scales, and the curves' start points at
 // epoch 0 of EpochHistory / WNormHistory. redraw is true for the window's own redraw ("Resize"), which

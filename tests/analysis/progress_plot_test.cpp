@@ -49,6 +49,41 @@ TEST(ProgressAxisTest, EpochsPerTickAndNormScale) {
   for (const Case& c : scales) EXPECT_DOUBLE_EQ(NormScale(c.v, c.search), c.ws) << c.v << " " << c.search;
 }
 
+// The epoch numbers under the axis, for runs of many lengths and point sizes, in a font of 8 pixels a
+// digit: none runs into the next, all stay inside the picture, and the first and the last tick's numbers
+// are written when their ticks carry one (a 60000-epoch axis moved its 60000 over its 56000).
+TEST(ProgressAxisTest, EpochNumbersNeverRunIntoEachOtherAndTheLastStaysInside) {
+  const auto textWidth = [](const std::string& text) { return 8 * static_cast<int>(text.size()); };
+  for (const int k : {1, 2}) {
+    for (const int E : {1, 25, 26, 99, 1000, 6000, 9999, 25001, 60000, 99999, 600000, 999999, 30000000}) {
+      ProgressPlotState P;
+      P.k = k;
+      P.X0 = 50 * k;
+      P.d = EpochsPerTick(E);
+      P.n = std::max(1, (E + P.d - 1) / P.d);
+      P.TickSpacing = 720.0 * k / P.n;
+      const int width = 790 * k;
+      const std::vector<EpochLabel> labels = EpochLabelPlaces(P, width, textWidth);
+      ASSERT_FALSE(labels.empty()) << E;
+      EXPECT_EQ(labels.front().Tick, 0) << E;
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        const int w = textWidth(std::to_string(static_cast<long long>(P.d) * labels[i].Tick));
+        EXPECT_GE(labels[i].Left, 0) << E;
+        EXPECT_LE(labels[i].Left + w, width - 2 * k) << E;
+        if (i + 1 < labels.size()) {
+          EXPECT_LT(labels[i].Tick, labels[i + 1].Tick) << E;
+          EXPECT_LE(labels[i].Left + w + 2 * k, labels[i + 1].Left) << E << " tick " << labels[i].Tick;
+        }
+      }
+      // The spacing that decides how many numbers there are is that of the widest one.
+      const int every = labels.size() > 1 ? labels[1].Tick - labels[0].Tick : P.n;
+      if (P.n % every == 0) {
+        EXPECT_EQ(labels.back().Tick, P.n) << E << " k " << k;
+      }
+    }
+  }
+}
+
 // A 2-2-1 network with every weight 0.5 (9 weights, squared norm 2.25), 4 vectors, a run of 3 epochs.
 class ProgressPlotTest : public ::testing::Test {
  protected:
