@@ -40,10 +40,12 @@
 #include <vector>
 
 #include "analysis/gtp_pictures.h"
+#include "analysis/ngf_pictures.h"
 #include "gui/display_pace.h"
 #include "gui/form_view.h"
 #include "gui/gtp_window.h"
 #include "gui/main_window.h"
+#include "gui/ngf_window.h"
 #include "gui/program_windows.h"
 #include "gui/qt_platform.h"
 #include "gui/screen_place.h"
@@ -297,16 +299,13 @@ void CompareScreen(QWidget* w, const std::string& name, Disagreements& d, const 
   now.save(QString::fromStdString(std::string(WL_ARTEFACT_DIR) + "/" + saveAs + "_" + name + "_now.png"));
 }
 
-// The progress picture as the window paints it against the model's picture: the finished picture while
-// Image1 shows, else the live bitmap, drawn at the top left on white.
-void ComparePicture(GtpWindow* gtp, const TGTP& g, Disagreements& d) {
-  if (!gtp || !gtp->isVisible()) return;
-  const GTPPictures& pics = Pictures(const_cast<TGTP&>(g));
-  const QImage& model = g.Image1.Visible() && !pics.Image1Picture.isNull() ? pics.Image1Picture : pics.Bitmap;
-  const QImage painted = gtp->Picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+// A picture as its widget paints it against the model's image: drawn at the top left on white.
+void ComparePicture(QWidget* picture, const QImage& model, const std::string& where, Disagreements& d) {
+  if (!picture || !picture->isVisible()) return;
+  const QImage painted = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
   if (model.width() > painted.width() || model.height() > painted.height()) {
-    d.Add("GTP.PaintBox1", "picture " + Describe(QRect(QPoint(), model.size())) + " is shown scaled into " +
-                               Describe(QRect(QPoint(), painted.size())) + "; not compared");
+    d.Add(where, "picture " + Describe(QRect(QPoint(), model.size())) + " is shown scaled into " +
+                     Describe(QRect(QPoint(), painted.size())) + "; not compared");
     return;
   }
   QImage expected(painted.size(), QImage::Format_RGB32);
@@ -317,8 +316,14 @@ void ComparePicture(GtpWindow* gtp, const TGTP& g, Disagreements& d) {
   }
   const PixelDiff diff = Differ(painted, expected);
   if (diff.Count > 0)
-    d.Add("GTP.PaintBox1", std::to_string(diff.Count) + " pixels differ from the model's picture in " +
-                               Describe(diff.Box));
+    d.Add(where, std::to_string(diff.Count) + " pixels differ from the model's picture in " + Describe(diff.Box));
+}
+
+// The labels that stand for a window's pictures in its form stay hidden behind the pictures.
+void StandInsHidden(const FormView& view, const std::vector<std::string>& names, Disagreements& d) {
+  for (const auto& n : names)
+    if (QWidget* cell = view.CellOf(n))
+      d.Expect(view.Model().Name() + "." + n, "stand-in hidden", HiddenItself(*cell), true);
 }
 
 // Everything the three windows show against the model (no events are processed here).
@@ -332,7 +337,17 @@ void CompareWidgets(Workbench& wb, ProgramWindows& windows, Disagreements& d) {
     for (int i = 1; i <= 3; ++i)
       if (QWidget* key = gtp->KeyOf(i))
         d.Expect("GTP.Label" + std::to_string(i) + "Key", "visible", !key->isHidden(), labels[i - 1]->Visible());
-    ComparePicture(gtp, wb.GTP, d);
+    StandInsHidden(gtp->View(), {"PaintBox1", "Image1", "Image2"}, d);
+    // The finished picture while Image1 shows, else the live bitmap.
+    const GTPPictures& pics = Pictures(wb.GTP);
+    ComparePicture(gtp->Picture(),
+                   wb.GTP.Image1.Visible() && !pics.Image1Picture.isNull() ? pics.Image1Picture : pics.Bitmap,
+                   "GTP.PaintBox1", d);
+  }
+  if (auto* ngf = dynamic_cast<NgfWindow*>(windows.Window("NGF")); ngf && ngf->isVisible()) {
+    CompareForm(ngf->View(), {"PaintBox1", "Image1"}, d);
+    StandInsHidden(ngf->View(), {"PaintBox1", "Image1"}, d);
+    ComparePicture(ngf->Picture(), Pictures(wb.NGF).NGFBitmap, "NGF.PaintBox1", d);
   }
   if (OnTopWindow* top = windows.OnTop()) {
     const TOnTopForm& f = wb.OnTopForm;
@@ -349,10 +364,12 @@ void CompareWidgets(Workbench& wb, ProgramWindows& windows, Disagreements& d) {
   }
 }
 
-void CompareScreens(ProgramWindows& windows, Disagreements& d, const std::string& saveAs) {
-  CompareScreen(windows.Main(), "Form1", d, saveAs);
-  CompareScreen(windows.Progress(), "GTP", d, saveAs);
-  CompareScreen(windows.OnTop(), "OnTopForm", d, saveAs);
+// Every window of the program on the screen (the dialogs apart).
+void CompareScreens(Disagreements& d, const std::string& saveAs) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || w->isModal() || (w->windowFlags() & Qt::Popup) == Qt::Popup) continue;
+    CompareScreen(w, w->objectName().isEmpty() ? w->metaObject()->className() : S(w->objectName()), d, saveAs);
+  }
 }
 
 // The values each text widget painted and the values its control held, in order (a value repeated at once
@@ -536,6 +553,7 @@ struct Case {
   Twist During = Twist::None;
   int Clicks = 1;
   bool AtOnce = false;  // the clicks follow each other with no event processed between them
+  const char* Option = nullptr;  // a check box of the main window clicked before the runs
 };
 
 // The run's twist, reached from the hooks (plain function pointers).
@@ -638,7 +656,7 @@ class ProgramOnScreen : public testing::Test {
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& ch : name)
       if (ch == '/') ch = '_';
-    CompareScreens(windows, d, name + "_" + std::to_string(++looks_));
+    CompareScreens(d, name + "_" + std::to_string(++looks_));
     if (transcript_) transcript_->Recording = true;
     return d;
   }
@@ -652,10 +670,19 @@ class ProgramOnScreen : public testing::Test {
   void WatchPasses() {
     passWatch_.setInterval(0);
     QObject::connect(&passWatch_, &QTimer::timeout, [this] {
-      if (!wb.CommandRunning || QApplication::activeModalWidget()) return;
+      if (!wb.CommandRunning || QApplication::activeModalWidget() || inWatch_) return;
+      FlagGuard<bool> inside(inWatch_, true);
       ++watchedPasses_;
       Disagreements d;
       CompareWidgets(wb, windows, d);
+      // The first passes' paints too (each look at the screen costs a few milliseconds).
+      if (watchedPasses_ <= 12) {
+        if (transcript_) transcript_->Recording = false;
+        // The rest of the pass's events (a window shown again is exposed through the window system).
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        CompareScreens(d, "pass_" + std::to_string(watchedPasses_));
+        if (transcript_) transcript_->Recording = true;
+      }
       if (!d.Lines().empty() && ++differingPasses_ <= 3)
         ADD_FAILURE() << "at a pass of the pump in the run (" << watchedPasses_ << "):\n" << d.Text();
     });
@@ -673,6 +700,7 @@ class ProgramOnScreen : public testing::Test {
   Transcript* transcript_ = nullptr;
   QTimer passWatch_;
   int looks_ = 0, watchedPasses_ = 0, differingPasses_ = 0;
+  bool inWatch_ = false;
 };
 
 // The look itself finds a field, a label, a picture on the screen and an order of painted values that
@@ -726,6 +754,7 @@ TEST_P(PacedDisplayTest, EveryWindowShowsWhatItsModelHolds) {
   FormView& main = windows.Main()->View();
   Click(main, c.Method);
   Click(main, c.Online ? "OnlineBP" : "BatchBP");
+  if (c.Option) Click(main, c.Option);
   ASSERT_TRUE(f.EpochEditT2.UserSetText(c.Epochs));
   f.EpochEditT2.LeaveFocus();
   ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
@@ -776,6 +805,11 @@ TEST_P(PacedDisplayTest, EveryWindowShowsWhatItsModelHolds) {
   }
   EXPECT_GT(transcript.PaintedValues(), 20u);
   EXPECT_TRUE(wb.GTP.Shown);
+  // The chart's window, once a run has drawn it, stays on the screen.
+  if (wb.NGFFormExists) {
+    EXPECT_TRUE(windows.Window("NGF")->isVisible());
+  }
+  EXPECT_EQ(wb.NGFFormExists, c.Option && std::string(c.Option) == "ChartH");
   if (c.During != Twist::None) {
     EXPECT_TRUE(state.Done) << "the run never reached its twist";
   }
@@ -795,6 +829,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"BPOnline", "BPButton", true, "40", 5, 5},
                     Case{"VSS", "S1DT2", false, "6", 0, 40},
                     Case{"NG", "NGT2", false, "5", 0, 100000},
+                    // The error-section chart in a window of its own.
+                    Case{"NGSectionChart", "NGT2", false, "5", 5, 10, Twist::None, 1, false, "ChartH"},
                     Case{"S1R", "S1RT2", false, "5", 5, 2},
                     Case{"S2D", "S2DT2", false, "3", 0, 40},
                     Case{"S2R", "S2RT2", false, "3", 100000, 100000},
