@@ -554,6 +554,7 @@ struct Case {
   int Clicks = 1;
   bool AtOnce = false;  // the clicks follow each other with no event processed between them
   const char* Option = nullptr;  // a check box of the main window clicked before the runs
+  const char* Members = nullptr;  // a committee of this many networks, trained in one click
 };
 
 // The run's twist, reached from the hooks (plain function pointers).
@@ -630,8 +631,9 @@ class ProgramOnScreen : public testing::Test {
   }
   static std::string Prepare(const fs::path& dir) {
     test::FillProgramDir(dir);
-    // A data set the reader refuses.
+    // A data set the reader refuses, and the test set of a committee trained on iris.
     std::ofstream(dir / "DATA" / "junk.dat") << "not a data set\n";
+    fs::copy_file(dir / "DATA" / "iris.dat", dir / "DATA" / "iris.datt");
     return dir.string();
   }
 
@@ -755,6 +757,10 @@ TEST_P(PacedDisplayTest, EveryWindowShowsWhatItsModelHolds) {
   Click(main, c.Method);
   Click(main, c.Online ? "OnlineBP" : "BatchBP");
   if (c.Option) Click(main, c.Option);
+  if (c.Members) {
+    ASSERT_TRUE(f.CommEdit.UserSetText(c.Members));
+    f.CommEdit.LeaveFocus();
+  }
   ASSERT_TRUE(f.EpochEditT2.UserSetText(c.Epochs));
   f.EpochEditT2.LeaveFocus();
   ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
@@ -804,7 +810,7 @@ TEST_P(PacedDisplayTest, EveryWindowShowsWhatItsModelHolds) {
     EXPECT_GT(watchedPasses_, 0);
   }
   EXPECT_GT(transcript.PaintedValues(), 20u);
-  EXPECT_TRUE(wb.GTP.Shown);
+  EXPECT_TRUE(wb.GTP.Shown) << (plat_.Messages.empty() ? "" : plat_.Messages[0]);
   // The chart's window, once a run has drawn it, stays on the screen.
   if (wb.NGFFormExists) {
     EXPECT_TRUE(windows.Window("NGF")->isVisible());
@@ -831,6 +837,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"NG", "NGT2", false, "5", 0, 100000},
                     // The error-section chart in a window of its own.
                     Case{"NGSectionChart", "NGT2", false, "5", 5, 10, Twist::None, 1, false, "ChartH"},
+                    Case{"NGSectionChartThenRefused", "NGT2", false, "5", 5, 10, Twist::LastClickRefused, 2, false,
+                         "ChartH"},
                     Case{"S1R", "S1RT2", false, "5", 5, 2},
                     Case{"S2D", "S2DT2", false, "3", 0, 40},
                     Case{"S2R", "S2RT2", false, "3", 100000, 100000},
@@ -838,8 +846,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"BPMessageMidRun", "BPButton", false, "40", 20, 100000, Twist::MessageMidRun},
                     Case{"VSSQuestionMidRun", "S1DT2", false, "6", 20, 100000, Twist::QuestionMidRun},
                     Case{"NGErrorMidRun", "NGT2", false, "5", 20, 100000, Twist::ErrorMidRun},
+                    // "Signals after epoch": the training set grouped at epoch 5, in the middle of the run.
+                    Case{"VSSSetGroupedMidRun", "S1DT2", false, "7", 0, 40, Twist::None, 1, false, "IRBox"},
                     Case{"BPProgressClosedByUser", "BPButton", true, "40", 0, 100000, Twist::ProgressClosedByUser, 2},
                     Case{"NGProgressClosedAtOnce", "NGT2", false, "5", 0, 40, Twist::ProgressClosedAtOnce, 2},
+                    // A committee: several runs in one click, each opening the plot again.
+                    Case{"VSSCommittee", "S1DT2", false, "4", 0, 40, Twist::None, 1, false, nullptr, "3"},
                     Case{"VSSTwoClicksAtOnce", "S1DT2", false, "6", 0, 40, Twist::None, 2, true},
                     Case{"BPStatusWrittenTwice", "BPButton", false, "40", 0, 100000, Twist::StatusWrittenTwice},
                     Case{"S1RThenRefused", "S1RT2", false, "5", 20, 100000, Twist::LastClickRefused, 2}),
