@@ -36,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -556,6 +557,8 @@ struct Case {
   const char* Option = nullptr;  // a check box of the main window clicked before the runs
   const char* Members = nullptr;  // a committee of this many networks, trained in one click
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
 // The run's twist, reached from the hooks (plain function pointers).
 struct TwistState {
