@@ -1,10 +1,10 @@
 // What the windows show agrees with what the program holds, however fast a run writes it. After every
 // "New Training" click, for each training method, every edit box, label, check, list and button of the
-// main window, the training-progress window and the stay-on-top window shows its control's state (text,
-// visibility, enabled), the progress picture paints the model's picture, and each window's pixels on the
-// screen are what the window paints from that state now. A message or question that opens in the middle of
-// a run finds the same. Each text widget's painted values are the values its control held, in the order it
-// held them. The runs are real clicks in the real windows, offscreen, with every dialog answered through
+// main window, the training-progress window, the error-section chart's window and the stay-on-top window
+// shows its control's state (text, visibility, enabled), the pictures paint the model's pictures, and each
+// window's pixels on the screen are what the window paints from that state now. Every dialog, message and
+// question, also one that opens in the middle of a run, and every pass of the event pump in a run find the
+// same. Each text widget's painted values are the values its control held, in the order it held them. The runs are real clicks in the real windows, offscreen, with every dialog answered through
 // the real dialog after a look at the windows; the pump and the display's flushes are made frequent or rare
 // so that runs of a few epochs both flush often and keep changes waiting.
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -96,7 +95,7 @@ QString WidgetShows(const Control& c, const QWidget& w) {
   return LabelShows(static_cast<const QLabel&>(w));
 }
 
-// The disagreements between a form and its view, one line each ("Form1.ep: shows \"3\", holds \"4\"").
+// The disagreements between the model and the windows, one line each ("Form1.ep: text shows \"3\", holds \"4\"").
 class Disagreements {
  public:
   void Add(const std::string& where, const std::string& what) { lines_.push_back(where + ": " + what); }
