@@ -4,8 +4,9 @@
 // shows its control's state (text, visibility, enabled), the pictures paint the model's pictures, and each
 // window's pixels on the screen are what the window paints from that state now. Every dialog, message and
 // question, also one that opens in the middle of a run, and every pass of the event pump in a run find the
-// same. Each text widget's painted values are the values its control held, in the order it held them. The runs are real clicks in the real windows, offscreen, with every dialog answered through
-// the real dialog after a look at the windows; the pump and the display's flushes are made frequent or rare
+// same. Each text widget's painted values are the values its control held, in the order it held them.
+// The runs are real clicks in the real windows, offscreen, with every dialog answered through the real
+// dialog after a look at the windows; the pump and the display's flushes are made frequent or rare
 // so that runs of a few epochs both flush often and keep changes waiting.
 #include <gtest/gtest.h>
 
@@ -95,7 +96,8 @@ QString WidgetShows(const Control& c, const QWidget& w) {
   return LabelShows(static_cast<const QLabel&>(w));
 }
 
-// The disagreements between the model and the windows, one line each ("Form1.ep: text shows \"3\", holds \"4\"").
+// The disagreements between the model and the windows, one line each
+// ("Form1.ep: text shows \"3\", holds \"4\"").
 class Disagreements {
  public:
   void Add(const std::string& where, const std::string& what) { lines_.push_back(where + ": " + what); }
@@ -228,7 +230,10 @@ void CompareForm(const FormView& view, const std::vector<std::string>& pictureSt
       case ControlKind::Panel: {
         const auto* group = qobject_cast<QGroupBox*>(w);
         // A panel on a page shows its caption as its tooltip.
-        if (group) d.Expect(where, "caption", group->title().isEmpty() ? group->toolTip() : group->title(), Q(c->Caption()));
+        if (group) {
+          const QString shown = group->title().isEmpty() ? group->toolTip() : group->title();
+          d.Expect(where, "caption", shown, Q(c->Caption()));
+        }
         break;
       }
       default:
@@ -316,7 +321,8 @@ void ComparePicture(QWidget* picture, const QImage& model, const std::string& wh
   }
   const PixelDiff diff = Differ(painted, expected);
   if (diff.Count > 0)
-    d.Add(where, std::to_string(diff.Count) + " pixels differ from the model's picture in " + Describe(diff.Box));
+    d.Add(where,
+          std::to_string(diff.Count) + " pixels differ from the model's picture in " + Describe(diff.Box));
 }
 
 // The labels that stand for a window's pictures in its form stay hidden behind the pictures.
@@ -336,7 +342,8 @@ void CompareWidgets(Workbench& wb, ProgramWindows& windows, Disagreements& d) {
     const Label* labels[] = {&wb.GTP.Label1, &wb.GTP.Label2, &wb.GTP.Label3};
     for (int i = 1; i <= 3; ++i)
       if (QWidget* key = gtp->KeyOf(i))
-        d.Expect("GTP.Label" + std::to_string(i) + "Key", "visible", !key->isHidden(), labels[i - 1]->Visible());
+        d.Expect("GTP.Label" + std::to_string(i) + "Key", "visible", !key->isHidden(),
+                 labels[i - 1]->Visible());
     StandInsHidden(gtp->View(), {"PaintBox1", "Image1", "Image2"}, d);
     // The finished picture while Image1 shows, else the live bitmap.
     const GTPPictures& pics = Pictures(wb.GTP);
@@ -354,7 +361,8 @@ void CompareWidgets(Workbench& wb, ProgramWindows& windows, Disagreements& d) {
     d.Expect("OnTopForm", "trace", TrimmedRight(top->Caption()->text()), TrimmedRight(Q(f.Caption())));
     d.Expect("OnTopForm", "title", top->windowTitle(), Q(f.Caption()));
     if (f.FormTopBox.ItemIndex() >= 0)
-      d.Expect("OnTopForm.FormTopBox", "entry", top->Selector()->currentData().toInt(), f.FormTopBox.ItemIndex());
+      d.Expect("OnTopForm.FormTopBox", "entry", top->Selector()->currentData().toInt(),
+               f.FormTopBox.ItemIndex());
   }
   if (QWidget* drawing = windows.Window("Form4")) {
     if (auto* l = drawing->findChild<QLabel*>(QStringLiteral("Label1")))
@@ -411,7 +419,8 @@ class Transcript : public QObject {
           for (const auto& h : t.HeldValues) held += (held.empty() ? "\"" : ", \"") + S(h) + "\"";
           std::string painted;
           for (const auto& h : t.Painted) painted += (painted.empty() ? "\"" : ", \"") + S(h) + "\"";
-          d.Add(t.Name, "painted \"" + S(p) + "\" out of the order held; held " + held + "; painted " + painted);
+          d.Add(t.Name,
+                "painted \"" + S(p) + "\" out of the order held; held " + held + "; painted " + painted);
           break;
         }
       }
@@ -839,8 +848,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"NG", "NGT2", false, "5", 0, 100000},
                     // The error-section chart in a window of its own.
                     Case{"NGSectionChart", "NGT2", false, "5", 5, 10, Twist::None, 1, false, "ChartH"},
-                    Case{"NGSectionChartThenRefused", "NGT2", false, "5", 5, 10, Twist::LastClickRefused, 2, false,
-                         "ChartH"},
+                    Case{"NGSectionChartThenRefused", "NGT2", false, "5", 5, 10, Twist::LastClickRefused, 2,
+                         false, "ChartH"},
                     Case{"S1R", "S1RT2", false, "5", 5, 2},
                     Case{"S2D", "S2DT2", false, "3", 0, 40},
                     Case{"S2R", "S2RT2", false, "3", 100000, 100000},
@@ -849,8 +858,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"VSSQuestionMidRun", "S1DT2", false, "6", 20, 100000, Twist::QuestionMidRun},
                     Case{"NGErrorMidRun", "NGT2", false, "5", 20, 100000, Twist::ErrorMidRun},
                     // "Signals after epoch": the training set grouped at epoch 5, in the middle of the run.
-                    Case{"VSSSetGroupedMidRun", "S1DT2", false, "7", 0, 40, Twist::None, 1, false, "IRBox"},
-                    Case{"BPProgressClosedByUser", "BPButton", true, "40", 0, 100000, Twist::ProgressClosedByUser, 2},
+                    Case{"VSSSetGroupedMidRun", "S1DT2", false, "7", 0, 40, Twist::None, 1, false,
+                         "IRBox"},
+                    Case{"BPProgressClosedByUser", "BPButton", true, "40", 0, 100000,
+                         Twist::ProgressClosedByUser, 2},
                     Case{"NGProgressClosedAtOnce", "NGT2", false, "5", 0, 40, Twist::ProgressClosedAtOnce, 2},
                     // A committee: several runs in one click, each opening the plot again.
                     Case{"VSSCommittee", "S1DT2", false, "4", 0, 40, Twist::None, 1, false, nullptr, "3"},
