@@ -359,7 +359,9 @@ TEST_P(CascadeTest, NoWindowOpensOnAnotherOnesPlace) {
   } steps[] = {{"LT2", &f.TR2DButton}, {"LT3", &f.TR3DButton}, {"EForm", &f.Button3}};
   for (const auto& st : steps) {
     st.Open->UserClick();
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    // Checked where the window stands once the window system has framed it and the program has placed it
+    // again for its frame (until then its frame is not known, and a window manager may show it higher).
+    test::SettleShownWindows();
     QWidget* w = windows.Window(st.Name);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible()) << st.Name;
