@@ -634,7 +634,8 @@ TEST(ShowAt, AFramedWindowStandsOnTheScreenAtOnce) {
     // drag): the whole frame on the screen.
     QElapsedTimer waited;
     waited.start();
-    while (w.frameGeometry() == w.geometry() && waited.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (w.frameGeometry() == w.geometry() && waited.elapsed() < 3000)
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_NE(w.frameGeometry(), w.geometry()) << "never framed";
     waited.restart();
     while (waited.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 5);
