@@ -1,6 +1,7 @@
 #include "gui/screen_place.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -179,6 +180,24 @@ void KeepOnScreenSoon(QWidget* w) {
       if (guarded && guarded->isVisible() && guarded->property(kPlacing).toInt() == placing) Place(guarded, wanted);
     });
   }
+  // The window system may first show the frame where the unframed request put the client (a window made
+  // smaller to fit lands higher by its title bar, above the screen): placed again as soon as the frame is
+  // known, a few milliseconds after showing, not only at the last placement. No event says when.
+  if (!OwnFrame(w).isNull() || (w->windowFlags() & Qt::FramelessWindowHint)) return;
+  auto* watch = new QTimer(w);
+  watch->setInterval(5);
+  QElapsedTimer started;
+  started.start();
+  QObject::connect(watch, &QTimer::timeout, w, [guarded, wanted, placing, watch, started] {
+    const bool latest = guarded && guarded->isVisible() && guarded->property(kPlacing).toInt() == placing;
+    const bool framed = latest && !OwnFrame(guarded).isNull();
+    if (framed) Place(guarded, wanted);
+    if (!latest || framed || started.elapsed() >= 300) {
+      watch->stop();
+      watch->deleteLater();
+    }
+  });
+  watch->start();
 }
 
 void DropPendingPlacements(QWidget* w) {

@@ -45,6 +45,7 @@
 #include "platform/rounding.h"
 #include "shell/command.h"
 #include "shell/startup.h"
+#include "support/gui_test_platform.h"
 #include "support/program_start.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
@@ -156,6 +157,9 @@ class MainWindowLayoutTest : public testing::TestWithParam<int> {
   static std::string Prepare(const fs::path& dir) {
     test::FillProgramDir(dir);
     return dir.string();
+  }
+  void SetUp() override {
+    if (!test::DisplayHolds(QSize(1280, 1024))) GTEST_SKIP() << "the display is smaller than the screen acted";
   }
 
   QTabWidget* Pages() const { return static_cast<QTabWidget*>(windows.Main()->View().WidgetOf("P1")); }
@@ -393,6 +397,8 @@ TEST_P(MainWindowLayoutTest, AfterFontChangesEachScaleLooksAsAtItsStart) {
   for (const auto& scale : scales) {
     const int pct = scale.Pct;
     SCOPED_TRACE(pct);
+    // A window manager keeps the windows on its own screen: a larger one is acted only where it fits.
+    if (!test::DisplayHolds(QSize(scale.ScreenWidth, scale.ScreenHeight))) continue;
     SetScreenArea(QRect(0, 0, scale.ScreenWidth, scale.ScreenHeight));
     wb.ScreenWidth = scale.ScreenWidth;
     fonts(pct);

@@ -463,6 +463,8 @@ TEST_F(ProgramWindowsTest, TheFontWindowLaysTheMainWindowOutAgain) {
   wb.Form1.Fonts2.UserClick();
   QApplication::processEvents();
   EXPECT_TRUE(fonts->isVisible());
+  // The keys below go to it once it is the active window.
+  EXPECT_TRUE(test::WaitUntilActive(fonts));
   EXPECT_EQ(fonts->windowTitle(), QStringLiteral("Fonts"));
   auto* ok = qobject_cast<QPushButton*>(fonts->View().WidgetOf("Button1"));
   ASSERT_NE(ok, nullptr);

@@ -359,7 +359,9 @@ TEST_P(CascadeTest, NoWindowOpensOnAnotherOnesPlace) {
   } steps[] = {{"LT2", &f.TR2DButton}, {"LT3", &f.TR3DButton}, {"EForm", &f.Button3}};
   for (const auto& st : steps) {
     st.Open->UserClick();
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    // Checked where the window stands once the window system has framed it and the program has placed it
+    // again for its frame (until then its frame is not known, and a window manager may show it higher).
+    test::SettleShownWindows();
     QWidget* w = windows.Window(st.Name);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible()) << st.Name;
@@ -600,6 +602,47 @@ TEST(PlaceClearOf, KeepsSeveralPartsClearAndGivesUpTheLeastNeededLast) {
   const QRect fields(300, 389, 400, 30), bar(200, 20, 824, 20);
   const QRect got = PlaceClearOf(small, {0, 243, 802, 525}, std::vector<QRect>{fields, bar}, 350);
   EXPECT_EQ(Text(got), Text({0, 0, 802, 389}));
+}
+
+// A window the program shows stands where it was placed as soon as the window system has framed it, its
+// title bar on the screen: also one made smaller to fit the screen as it is shown (an unframed window's
+// request can land it higher by its title bar). Under a window manager only; offscreen nothing is framed.
+TEST(ShowAt, AFramedWindowStandsOnTheScreenAtOnce) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) GTEST_SKIP() << "no window manager";
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  // A window seen before gives the frame's size (as the program's main window does).
+  QWidget first;
+  first.resize(200, 100);
+  ShowAt(&first, area.topLeft() + QPoint(20, 20));
+  test::SettleShownWindows();
+  ASSERT_NE(first.frameGeometry(), first.geometry());
+  const struct {
+    const char* Case;
+    QSize Size;
+    QPoint At;
+  } cases[] = {{"at the top, fits", {300, 200}, {200, 0}},
+               {"at the top, made lower to fit", {300, area.height() + 100}, {200, 0}},
+               {"lower down, made lower to fit", {300, area.height()}, {260, 40}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    QWidget w;
+    w.resize(c.Size);
+    ShowAt(&w, area.topLeft() + c.At);
+    // The first moment the window system has framed it, and a little after (far less than a title bar's
+    // drag): the whole frame on the screen.
+    QElapsedTimer waited;
+    waited.start();
+    while (w.frameGeometry() == w.geometry() && waited.elapsed() < 3000)
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_NE(w.frameGeometry(), w.geometry()) << "never framed";
+    waited.restart();
+    while (waited.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << Text(w.frameGeometry()) << " off " << Text(area);
+    test::SettleShownWindows();
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << Text(w.frameGeometry()) << " off " << Text(area);
+  }
 }
 
 }  // namespace

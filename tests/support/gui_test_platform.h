@@ -1,7 +1,10 @@
 #pragma once
 // What the window tests of the program share: the Qt platform answering its dialogs and questions from
 // the test, and a screen large enough that no window is moved to fit it.
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
+#include <QSize>
 #include <string>
 #include <vector>
 
@@ -32,5 +35,13 @@ struct LargeScreenArea {
   LargeScreenArea() { SetScreenArea(QRect(0, 0, 8000, 8000)); }
   ~LargeScreenArea() { SetScreenArea(QRect()); }
 };
+
+// Whether the windows can stand anywhere on a screen of `size` that a test acts (SetScreenArea): offscreen
+// they can; a window manager keeps them on its own screen, so there only when that screen is as large.
+inline bool DisplayHolds(QSize size) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen && screen->geometry().width() >= size.width() && screen->geometry().height() >= size.height();
+}
 
 }  // namespace wl::test

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QEvent>
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
 #else
@@ -42,5 +44,22 @@ class QtAppEnvironment : public testing::Environment {
 };
 
 inline testing::Environment* const qtAppEnvironment = testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+// A test that runs the application's event loop and closes the last window leaves a quit request posted
+// (Qt posts one when the last window closes while the loop runs, and the loop has ended by then). Taken up
+// by the next test's event processing, with no loop running, it would end every event loop started after it
+// at once: every dialog of the later tests would close before it is seen. Each test ends with it dropped.
+class DropQuitRequests : public testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const testing::TestInfo&) override {
+    if (QCoreApplication* app = QCoreApplication::instance()) QCoreApplication::removePostedEvents(app, QEvent::Quit);
+  }
+};
+
+inline testing::TestEventListener* const dropQuitRequests = [] {
+  auto* listener = new DropQuitRequests;
+  testing::UnitTest::GetInstance()->listeners().Append(listener);
+  return listener;
+}();
 
 }  // namespace wl::test
