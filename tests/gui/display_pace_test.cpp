@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +46,17 @@ class PaintCounter : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override { ++Paints; }
 };
+
+// Shows w and waits until the window system has mapped and exposed it and its first paint is done: under
+// a window manager the paints counted from here on are those the test asks for.
+void ShowExposed(QWidget& w) {
+  w.show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!(w.windowHandle() && w.windowHandle()->isExposed()) && waited.elapsed() < 3000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QApplication::processEvents();
+}
 
 // Records, at every paint of a widget, what a reader gives then.
 class PaintWatch : public QObject {
@@ -83,8 +95,7 @@ TEST(DisplayPace, OutsideARunEveryChangeIsShownAndPaintedAtOnce) {
   ASSERT_FALSE(pace::Paced());
   PaintCounter w;
   w.resize(40, 20);
-  w.show();
-  QApplication::processEvents();
+  ShowExposed(w);
   const int before = w.Paints;
   int shown = 0;
   pace::Show(&w, &w, [&shown] { ++shown; });
@@ -96,8 +107,7 @@ TEST(DisplayPace, OutsideARunEveryChangeIsShownAndPaintedAtOnce) {
 TEST(DisplayPace, DuringARunChangesWaitAndAFlushShowsTheLatestInTheirOrder) {
   PaintCounter w;
   w.resize(40, 20);
-  w.show();
-  QApplication::processEvents();
+  ShowExposed(w);
   const int before = w.Paints;
   std::vector<std::string> order;
   int a = 0, b = 0;
