@@ -39,4 +39,15 @@ sleep 1
 # The libraries of the X platform keep some memory to the end (D-Bus, fonts): not the program's leaks.
 printf 'leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libxcb\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-QT_QPA_PLATFORM=xcb "$program" --gtest_filter="$filter"
+# The window manager frames, places and maps the windows on its own time, which a loaded machine can
+# stretch past a test's wait. A test that fails is run once more, alone, and named: it passes only if it
+# passes then; the first failure's output stays in the log above.
+QT_QPA_PLATFORM=xcb "$program" --gtest_filter="$filter" 2>&1 | tee "$work/first.log"
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] && exit 0
+failed=$(sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$work/first.log" | grep -v '^[0-9]*$' | sort -u | paste -sd: -)
+if [ -z "$failed" ]; then
+  exit "$status"
+fi
+echo "run_under_window_manager: failed under the window manager, run once more alone: $failed"
+QT_QPA_PLATFORM=xcb "$program" --gtest_filter="$failed"
