@@ -45,6 +45,8 @@ export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 QT_QPA_PLATFORM=xcb "$program" --gtest_filter="$filter" 2>&1 | tee "$work/first.log"
 status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] && exit 0
+# A program that did not come to its end (a crash, a sanitizer's report) is not run again.
+grep -q '^\[==========\] .* ran\.' "$work/first.log" || exit "$status"
 failed=$(sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$work/first.log" | grep -v '^[0-9]*$' | sort -u | paste -sd: -)
 if [ -z "$failed" ]; then
   exit "$status"
