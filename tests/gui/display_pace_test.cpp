@@ -30,6 +30,7 @@
 #include "shell/command.h"
 #include "support/gui_test_platform.h"
 #include "support/program_start.h"
+#include "support/shown_program.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
 
@@ -184,24 +185,10 @@ TEST(DisplayPace, AMessageStandsOverTheLatestStateAndWhatChangesMeanwhileShowsAt
   EXPECT_TRUE(pace::Paced()) << "the run's pace again after the message";
 }
 
-class PacedRunTest : public testing::Test {
+class PacedRunTest : public testing::Test, protected test::ShownProgram<> {
  protected:
-  PacedRunTest() : dir_(temp_.Path()), plat_(Prepare(dir_)), wb(plat_, dir_.string()), windows(wb, plat_) {
-    ReadScreen(wb);
-    test::StartShownProgram(wb, windows);
-  }
+  PacedRunTest() : ShownProgram("wl_paced_run_") {}
   ~PacedRunTest() override { pace::SetFlushInterval(pace::kFlushIntervalMs); }
-  static std::string Prepare(const fs::path& dir) {
-    test::FillProgramDir(dir);
-    return dir.string();
-  }
-
-  test::LargeScreenArea area_;
-  test::TempProgramDir temp_{"wl_paced_run_"};
-  fs::path dir_;
-  test::AnsweringQtPlatform plat_;
-  Workbench wb;
-  ProgramWindows windows;
 };
 
 // Breast cancer's 569 vectors and 134 weights: backpropagation shows every epoch. With the pump passing

@@ -22,6 +22,7 @@
 #include "state/hooks.h"
 #include "support/gui_test_platform.h"
 #include "support/program_start.h"
+#include "support/shown_program.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
 
@@ -84,23 +85,9 @@ struct RunCase {
 
 using test::LargeScreenArea;
 
-class EventPumpTest : public testing::TestWithParam<RunCase> {
+class EventPumpTest : public testing::TestWithParam<RunCase>, protected test::ShownProgram<CountingQtPlatform> {
  protected:
-  EventPumpTest() : dir_(temp_.Path()), plat_(Prepare(dir_)), wb(plat_, dir_.string()), windows(wb, plat_) {
-    ReadScreen(wb);
-    test::StartShownProgram(wb, windows);
-  }
-  static std::string Prepare(const fs::path& dir) {
-    test::FillProgramDir(dir);
-    return dir.string();
-  }
-
-  LargeScreenArea area_;
-  test::TempProgramDir temp_{"wl_pump_"};
-  fs::path dir_;
-  CountingQtPlatform plat_;
-  Workbench wb;
-  ProgramWindows windows;
+  EventPumpTest() : ShownProgram("wl_pump_") {}
 };
 
 TEST_P(EventPumpTest, ARunPumpsEventsDropsTheUsersClicksAndAnswersACloseRequestAtItsEnd) {

@@ -18,6 +18,7 @@
 #include "state/hooks.h"
 #include "support/gui_test_platform.h"
 #include "support/program_start.h"
+#include "support/shown_program.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
 #include "training/prepare_run.h"
@@ -47,23 +48,9 @@ struct RunCase {
   void (*Start)(TForm1& f);
 };
 
-class LiveStatusTest : public testing::TestWithParam<RunCase> {
+class LiveStatusTest : public testing::TestWithParam<RunCase>, protected test::ShownProgram<> {
  protected:
-  LiveStatusTest() : dir_(temp_.Path()), plat_(Prepare(dir_)), wb(plat_, dir_.string()), windows(wb, plat_) {
-    ReadScreen(wb);
-    test::StartShownProgram(wb, windows);
-  }
-  static std::string Prepare(const fs::path& dir) {
-    test::FillProgramDir(dir);
-    return dir.string();
-  }
-
-  LargeScreenArea area_;
-  test::TempProgramDir temp_{"wl_live_"};
-  fs::path dir_;
-  AnsweringQtPlatform plat_;
-  Workbench wb;
-  ProgramWindows windows;
+  LiveStatusTest() : ShownProgram("wl_live_") {}
 };
 
 // A field's number, the unit cut off; NaN when it holds none.

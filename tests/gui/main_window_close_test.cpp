@@ -28,6 +28,7 @@
 #include "state/hooks.h"
 #include "support/gui_test_platform.h"
 #include "support/program_start.h"
+#include "support/shown_program.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
 
@@ -61,23 +62,9 @@ std::string SettingsText(const fs::path& dir) {
   return s.str();
 }
 
-class MainWindowCloseTest : public testing::Test {
+class MainWindowCloseTest : public testing::Test, protected test::ShownProgram<> {
  protected:
-  MainWindowCloseTest() : dir_(temp_.Path()), plat_(Prepare(dir_)), wb(plat_, dir_.string()), windows(wb, plat_) {
-    ReadScreen(wb);
-    test::StartShownProgram(wb, windows);
-  }
-  static std::string Prepare(const fs::path& dir) {
-    test::FillProgramDir(dir);
-    return dir.string();
-  }
-
-  LargeScreenArea area_;
-  test::TempProgramDir temp_{"wl_close_"};
-  fs::path dir_;
-  AnsweringQtPlatform plat_;
-  Workbench wb;
-  ProgramWindows windows;
+  MainWindowCloseTest() : ShownProgram("wl_close_") {}
 };
 
 TEST_F(MainWindowCloseTest, EachCloseEndsTheEventLoopAndWritesTheSettings) {

@@ -18,6 +18,7 @@
 #include "platform/vector_state.h"
 #include "support/gui_test_platform.h"
 #include "support/program_start.h"
+#include "support/shown_program.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
 
@@ -32,23 +33,9 @@ __attribute__((noinline)) void HashAString() {
   sink = sink + qHash(QString(40, QLatin1Char('a')), 12345);
 }
 
-class VectorStateTest : public testing::Test {
+class VectorStateTest : public testing::Test, protected test::ShownProgram<> {
  protected:
-  VectorStateTest() : dir_(temp_.Path()), plat_(Prepare(dir_)), wb(plat_, dir_.string()), windows(wb, plat_) {
-    ReadScreen(wb);
-    test::StartShownProgram(wb, windows);
-  }
-  static std::string Prepare(const fs::path& dir) {
-    test::FillProgramDir(dir);
-    return dir.string();
-  }
-
-  test::LargeScreenArea area_;
-  test::TempProgramDir temp_{"wl_vectors_"};
-  fs::path dir_;
-  test::AnsweringQtPlatform plat_;
-  Workbench wb;
-  ProgramWindows windows;
+  VectorStateTest() : ShownProgram("wl_vectors_") {}
 };
 
 TEST_F(VectorStateTest, TheWindowsHandBackCleanVectorRegisters) {
