@@ -92,10 +92,7 @@ class EventPumpTest : public testing::TestWithParam<RunCase>, protected test::Sh
 
 TEST_P(EventPumpTest, ARunPumpsEventsDropsTheUsersClicksAndAnswersACloseRequestAtItsEnd) {
   TForm1& f = wb.Form1;
-  plat_.OpenAnswers = {wb.Path("DATA/iris.dat")};
-  f.Simple1.UserClick();
-  f.RandomValues.UserClick();
-  f.EpochEditT2.SetText(GetParam().Epochs);
+  PrepareIrisRun(GetParam().Epochs);
   ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
   const int dialogs = plat_.Dialogs;
 

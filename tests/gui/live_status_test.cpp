@@ -62,10 +62,7 @@ double Number(std::string text) {
 
 TEST_P(LiveStatusTest, TimeNormAndEvaluationsShowAsTheRunGoes) {
   TForm1& f = wb.Form1;
-  plat_.OpenAnswers = {wb.Path("DATA/iris.dat")};
-  f.Simple1.UserClick();
-  f.RandomValues.UserClick();
-  f.EpochEditT2.SetText(GetParam().Epochs);
+  PrepareIrisRun(GetParam().Epochs);
   ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
   plat_.SetPumpInterval(0);
 

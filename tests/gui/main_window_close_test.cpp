@@ -175,10 +175,7 @@ class CloseDuringRunTest : public MainWindowCloseTest, public testing::WithParam
 
 TEST_P(CloseDuringRunTest, IsToldAtOnceAndEndsTheProgramWhenTheRunHasEnded) {
   TForm1& f = wb.Form1;
-  plat_.OpenAnswers = {wb.Path("DATA/iris.dat")};
-  f.Simple1.UserClick();
-  f.RandomValues.UserClick();
-  f.EpochEditT2.SetText(GetParam().Epochs);
+  PrepareIrisRun(GetParam().Epochs);
   ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
   plat_.SetPumpInterval(0);
 

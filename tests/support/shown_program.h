@@ -23,6 +23,15 @@ class ShownProgram {
     StartShownProgram(wb, windows);
   }
 
+  // The run the window tests start: iris, chosen at the open dialog, on a simple network of random
+  // values, for the given epochs.
+  void PrepareIrisRun(const std::string& epochs) {
+    plat_.OpenAnswers = {wb.Path("DATA/iris.dat")};
+    wb.Form1.Simple1.UserClick();
+    wb.Form1.RandomValues.UserClick();
+    wb.Form1.EpochEditT2.SetText(epochs);
+  }
+
   static std::string Prepared(const std::filesystem::path& dir) {
     FillProgramDir(dir);
     return dir.string();
