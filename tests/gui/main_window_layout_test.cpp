@@ -320,11 +320,7 @@ TEST_P(MainWindowLayoutTest, TheStayOnTopWindowGoesWithTheMainWindowAndTheArrang
   MainWindow* main = windows.Main();
   OnTopWindow* onTop = windows.OnTop();
   ASSERT_TRUE(onTop->isVisible());
-  auto settle = [] {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 50);
-  };
+  auto settle = [] { test::DeliverEventsFor(400); };
   settle();
   const std::vector<std::string> start = Arrangement();
   const QPoint offset = onTop->pos() - (main->pos() + QPoint(main->width(), main->height()));
@@ -464,9 +460,7 @@ TEST_P(MainWindowLayoutTest, AfterFontChangesEachScaleLooksAsAtItsStart) {
   mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
   mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   // Past the time of the program's last placement still due (it would put the window back in its corner).
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  test::DeliverEventsFor(400);
   ASSERT_EQ(onTop->pos(), QPoint(20, 900));
   fonts(100);
   EXPECT_EQ(onTop->pos(), QPoint(20, 900));

@@ -23,6 +23,7 @@
 #include "gui/qt_platform.h"
 #include "gui/screen_place.h"
 #include "platform/controls.h"
+#include "support/program_start.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
 
@@ -108,11 +109,7 @@ TEST(QtPlatform, TheEditorAndTheHelpStayWholeOnTheScreen) {
   QtPlatform p(dir.Str());
   const QRect area(0, 0, 700, 500);
   SetScreenArea(area);
-  auto settle = [] {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  };
+  auto settle = [] { test::DeliverEventsFor(400); };
   const struct {
     const char* Name;
     QPoint PlacedAt;  // where the window system puts it (none: where Qt has it)
@@ -146,11 +143,7 @@ TEST(QtPlatform, ANewEditorIsCascadedFromTheOpenOnes) {
   QtPlatform p(dir.Str());
   const QRect area(0, 0, 1280, 1024);
   SetScreenArea(area);
-  auto settle = [] {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  };
+  auto settle = [] { test::DeliverEventsFor(400); };
   // No editor lies on another's place: left edges a step apart, or the other's title bar out from under it.
   auto onAnothersPlace = [](const std::vector<EditorWindow*>& open) {
     for (EditorWindow* a : open)

@@ -384,11 +384,7 @@ TEST_P(CascadeTest, NoWindowOpensOnAnotherOnesPlace) {
   if (!out || !sc || sc->geometry().size() != GetParam()) return;
   const std::string base = std::string(out) + "/" + std::to_string(GetParam().width()) + "x" +
                            std::to_string(GetParam().height()) + "_";
-  auto settle = [] {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1200) QApplication::processEvents();
-  };
+  auto settle = [] { test::DeliverEventsFor(1200); };
   settle();
   sc->grabWindow(0).save(QString::fromStdString(base + "screen_trajectories.png"));
   f.Graphical1.UserClick();

@@ -24,6 +24,14 @@ inline void FillProgramDir(const std::filesystem::path& dir) {
   std::ofstream(dir / "weightlab.ini") << "WeightLab   v.0.947\nCPUCHECKED=1500\n";
 }
 
+// The events delivered for `ms` milliseconds, as the program's event loop would: the placements and
+// repaints the windows have due by then are done.
+inline void DeliverEventsFor(int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // Under a window system the windows just shown are framed and placed a little later, and the program places
 // them again then (the main window's layout follows its title bar, the stay-on-top window its corner): the
 // events are delivered until every window shown has its frame and none has moved for `quietMs`, at most
