@@ -52,23 +52,19 @@ void Arm() {
 
 }  // namespace
 
-bool Paced() { return S().Paced; }
-
-void SetPaced(bool on) {
+// Switches one of the paces; switching it off flushes what waits first.
+void Switch(bool State::*pace, bool on) {
   State& s = S();
-  if (s.Paced == on) return;
+  if (s.*pace == on) return;
   if (!on) Flush();
-  s.Paced = on;
+  s.*pace = on;
 }
+
+bool Paced() { return S().Paced; }
+void SetPaced(bool on) { Switch(&State::Paced, on); }
 
 bool RepaintsPaced() { return S().RepaintsPaced; }
-
-void SetRepaintsPaced(bool on) {
-  State& s = S();
-  if (s.RepaintsPaced == on) return;
-  if (!on) Flush();
-  s.RepaintsPaced = on;
-}
+void SetRepaintsPaced(bool on) { Switch(&State::RepaintsPaced, on); }
 
 void Show(QObject* owner, const void* key, std::function<void()> show) {
   State& s = S();
