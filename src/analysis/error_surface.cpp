@@ -214,9 +214,7 @@ PlaneSamplerOptions SurfaceSamplerOptions(Workbench& wb) {
   if (o.Error == PlaneError::TrainingSet) {
     RequireTrainingSetErrorFields(wb, o.Eval, wb.NumOfLayers);
   } else {
-    EvalNeeds needs;
-    needs.CodedInputs = false;
-    RequireEvaluable(wb, NetLayout::Standard, needs);
+    RequireEvaluable(wb, NetLayout::Standard, EvalNeeds{});
   }
   return o;
 }

@@ -6,6 +6,7 @@
 #include "model/error_checks.h"
 #include "model/eval_options.h"
 #include "model/forward_pass.h"
+#include "model/input_coding.h"
 #include "state/training_parts.h"
 #include "state/workbench.h"
 #include "platform/numfmt.h"
@@ -45,28 +46,6 @@ struct Options {
   bool entropy = false, weighted = false;
   const EvalOptions* eval = nullptr;
 };
-
-bool AllInputsContinuous(const std::vector<TFeature>& features) {
-  for (const TFeature& f : features)
-    if (f.Kind != 'c') return false;
-  return true;
-}
-
-// The inputs of vector v, coded feature by feature; the data row itself when every feature is continuous.
-inline const double* CodedRow(const Workbench& wb, bool direct, int v, double* buf) {
-  const double* row = wb.Data[v].data();
-  if (direct) return row;
-  CodeInputs(wb.Features, row, buf);
-  return buf;
-}
-
-// The first NumOfFeatures values of vector v as the inputs; inputs beyond the features get 0.
-inline void RawRow(const Workbench& wb, int v, int width, double* x) {
-  const double* row = wb.Data[v].data();
-  const int nf = std::min(std::max(0, wb.NumOfFeatures), width);
-  for (int i = 0; i < nf; ++i) x[i] = row[i];
-  for (int i = nf; i < width; ++i) x[i] = 0.0;
-}
 
 // The error of one vector's outputs against targets t1 (class c) and s (others), or the cross-entropy;
 // and whether the vector is classified correctly (the class output above 0.5 and no other, or, for the
@@ -123,14 +102,16 @@ Tally StandardPass(Workbench& wb, const Options& o) {
   const std::vector<int>& L = wb.Layers;
   const int nl = static_cast<int>(L.size());
   double* buf = PrepareEvalSignals(wb, L[0]);
-  const bool direct = AllInputsContinuous(wb.Features);
+  InputRows rows;
+  rows.Bind(wb);
+  const bool direct = rows.Dense();
   const int outputs = L[nl - 1];
   // Coded inputs: the first layer's sums over the inputs that are not zero.
   thread_local FirstLayerSums sparse;
   if (!direct && nl > 1) sparse.Bind(wb.Net[1].data(), L[1], L[0]);
   Tally t;
   for (int v = 0; v < wb.NumOfVectors; ++v) {
-    const double* prev = CodedRow(wb, direct, v, buf);
+    const double* prev = rows.Row(v, buf);
     for (int l = 1; l < nl; ++l) {
       const int n = L[l - 1];
       double* cur = buf + wb.EvalOffset[l];
@@ -152,7 +133,7 @@ Tally StandardPass(Workbench& wb, const Options& o) {
     }
     AddWeightedScore(t, wb, v, prev, outputs, o);
   }
-  wb.SigmoidCount += NeuronsAboveInputs(L) * wb.NumOfVectors;
+  wb.SigmoidCount += (InputSigmoidsPerVector(wb) + NeuronsAboveInputs(L)) * wb.NumOfVectors;
   return t;
 }
 
@@ -165,10 +146,11 @@ Tally SkipPass(Workbench& wb, const Options& o) {
   double* buf = PrepareEvalSignals(wb, n0);
   double* hid = buf + wb.EvalOffset[1];
   double* out = buf + wb.EvalOffset[2];
-  const bool direct = AllInputsContinuous(wb.Features);
+  InputRows rows;
+  rows.Bind(wb);
   Tally t;
   for (int v = 0; v < wb.NumOfVectors; ++v) {
-    const double* in = CodedRow(wb, direct, v, buf);
+    const double* in = rows.Row(v, buf);
     for (int j = 0; j < n1; ++j) {
       const double* w = wb.Net[1][j].Weights.data();
       hid[j] = 1.0 / (1.0 + UnguardedExp((w[n0] - Dot(in, w, n0)) * o.slope));
@@ -182,7 +164,7 @@ Tally SkipPass(Workbench& wb, const Options& o) {
     t.e += sc.e;
     if (sc.correct) ++t.correct;
   }
-  wb.SigmoidCount += static_cast<std::int64_t>(n1 + outputs) * wb.NumOfVectors;
+  wb.SigmoidCount += (InputSigmoidsPerVector(wb) + n1 + outputs) * wb.NumOfVectors;
   return t;
 }
 
@@ -197,34 +179,29 @@ Tally SmlpPass(Workbench& wb, const Options& o) {
   double* buf = PrepareEvalSignals(wb, n0);
   double* hid = buf + wb.EvalOffset[1];
   double* out = buf + wb.EvalOffset[2];
-  const bool direct = AllInputsContinuous(wb.Features);
+  InputRows rows;
+  rows.Bind(wb);
   Tally t;
   for (int v = 0; v < wb.NumOfVectors; ++v) {
-    const double* in = CodedRow(wb, direct, v, buf);
+    const double* in = rows.Row(v, buf);
     SmlpSignals(wb, in, hid, out, o.slope);
     AddWeightedScore(t, wb, v, out, outputs, o);
   }
   return t;
 }
 
-// Function approximation: the first features as inputs (through the stretched sigmoid unless the inputs
-// are linear), hidden layers as in the standard structure, a linear output against TargetValue.
+// Function approximation: the network's input signals, hidden layers as in the standard structure, a
+// linear output against TargetValue.
 Tally FunctionApproxPass(Workbench& wb, const Options& o) {
   RequireComputeErrorEvaluable(wb, *o.eval);
   const std::vector<int>& L = wb.Layers;
   const int nl = static_cast<int>(L.size());
   double* buf = PrepareEvalSignals(wb, L[0]);
-  const bool linear = wb.LinearInputs;
-  const int inputs = std::min(std::max(0, wb.NumOfFeatures), L[0]);
+  InputRows rows;
+  rows.Bind(wb);
   Tally t;
   for (int v = 0; v < wb.NumOfVectors; ++v) {
-    RawRow(wb, v, L[0], buf);
-    if (!linear)
-      for (int i = 0; i < inputs; ++i) {
-        const double y = o.stretch / (1.0 + UnguardedExp(-buf[i] * o.slope)) + o.offset;
-        buf[i] = std::min(1.0, std::max(0.0, y));
-      }
-    const double* prev = buf;
+    const double* prev = rows.Row(v, buf);
     for (int l = 1; l < nl; ++l) {
       const int n = L[l - 1];
       double* cur = buf + wb.EvalOffset[l];
@@ -240,7 +217,7 @@ Tally FunctionApproxPass(Workbench& wb, const Options& o) {
     }
     for (int j = 0; j < L[nl - 1]; ++j) t.e += ErrorTerm(prev[j] - wb.TargetValue[v], o.p);
   }
-  std::int64_t counted = linear ? 0 : inputs;
+  std::int64_t counted = InputSigmoidsPerVector(wb);
   for (int l = 1; l + 1 < nl; ++l) counted += L[l];
   wb.SigmoidCount += counted * wb.NumOfVectors;
   return t;
@@ -266,7 +243,6 @@ void RequireComputeErrorEvaluable(const Workbench& wb, const EvalOptions& eval) 
   EvalNeeds needs;
   switch (eval.Structure) {
     case NetStructure::FunctionApprox:
-      needs.CodedInputs = false;
       needs.Classes = false;
       needs.Targets = true;
       RequireEvaluable(wb, NetLayout::Standard, needs, eval);
@@ -393,13 +369,14 @@ double StaircaseError(Workbench& wb, const EvalOptions& eval) {
   const std::vector<int>& L = wb.Layers;
   const int nl = static_cast<int>(L.size());
   double* buf = PrepareEvalSignals(wb, L[0]);
-  const bool direct = AllInputsContinuous(wb.Features);
+  InputRows rows;
+  rows.Bind(wb);
   const double p = wb.ErrorExponent, s = wb.SetOff, t1 = 1.0 - wb.SetOff;
   const bool skip = HasSkipConnections(wb);
   wb.NumOfCorrect = 0;
   double e = 0.0;
   for (int v = 0; v < wb.NumOfVectors; ++v) {
-    const double* in = CodedRow(wb, direct, v, buf);
+    const double* in = rows.Row(v, buf);
     const double* prev = in;
     for (int l = 1; l < nl; ++l) {
       const int n = L[l - 1];
@@ -415,23 +392,22 @@ double StaircaseError(Workbench& wb, const EvalOptions& eval) {
     const int c = wb.VectorClass[v];
     for (int j = 0; j < L[nl - 1]; ++j) e += ErrorTerm(prev[j] - (j == c ? t1 : s), p);
   }
-  wb.SigmoidCount += NeuronsAboveInputs(L) * wb.NumOfVectors;
+  wb.SigmoidCount += (InputSigmoidsPerVector(wb) + NeuronsAboveInputs(L)) * wb.NumOfVectors;
   return FiniteError(e);
 }
 
 double ContinuousInputError(Workbench& wb) {
   ClearVectorState();
-  EvalNeeds needs;
-  needs.CodedInputs = false;
-  RequireEvaluable(wb, NetLayout::Standard, needs);
+  RequireEvaluable(wb, NetLayout::Standard, EvalNeeds{});
   const std::vector<int>& L = wb.Layers;
   const int nl = static_cast<int>(L.size());
   double* buf = PrepareEvalSignals(wb, L[0]);
+  InputRows rows;
+  rows.Bind(wb);
   const double p = wb.ErrorExponent;
   double e = 0.0;
   for (int v = 0; v < wb.NumOfVectors; ++v) {
-    RawRow(wb, v, L[0], buf);
-    const double* prev = buf;
+    const double* prev = rows.Row(v, buf);
     for (int l = 1; l < nl; ++l) {
       const int n = L[l - 1];
       double* cur = buf + wb.EvalOffset[l];

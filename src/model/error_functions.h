@@ -12,7 +12,8 @@ struct Workbench;
 
 // The error over the training set with the main window's options: error exponent, set-off, cross-entropy,
 // weighted error, function approximation and the small-weights term. Evaluates the network itself (no
-// call of ComputeSignals); sets SuccessRate, NumOfCorrect and WeightedCorrect. Mode 1 is the only mode.
+// call of ComputeSignals), on the network's input signals (model/input_coding.h); sets SuccessRate,
+// NumOfCorrect and WeightedCorrect. Mode 1 is the only mode.
 // The plain forms take the Workbench's held options (HeldEvalOptions); a run passes its own.
 double ComputeError(Workbench& wb, std::uint8_t mode = 1);
 double ComputeError(Workbench& wb, const EvalOptions& o, std::uint8_t mode = 1);
@@ -30,8 +31,8 @@ double NetworkError(Workbench& wb, const EvalOptions& o);
 double StaircaseError(Workbench& wb);
 double StaircaseError(Workbench& wb, const EvalOptions& o);
 
-// The error with the feature values fed straight to the inputs (no nominal coding), plain sigmoids,
-// targets 1 and 0.
+// The error with plain sigmoids (no slope, no stretch) and targets 1 and 0, on the network's input
+// signals (model/input_coding.h). Counts nothing in SigmoidCount.
 double ContinuousInputError(Workbench& wb);
 
 // The error of one vector after its outputs beyond the set-off are snapped to 1 or 0 (in the network).

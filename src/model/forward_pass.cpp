@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/create_network.h"
+#include "model/input_coding.h"
 #include "state/workbench.h"
 #include "model/vector_state.h"
 
@@ -68,7 +69,7 @@ void RequireShape(const Workbench& wb, NetLayout layout, const EvalNeeds& needs)
     }
   }
 
-  if (needs.CodedInputs && InputLayerSize(wb.Features) != L[0]) fail("the data set");
+  if (InputLayerSize(wb.Features) != L[0]) fail("the data set");
 }
 
 }  // namespace
@@ -93,8 +94,7 @@ void RequireEvaluable(const Workbench& wb, NetLayout layout, const EvalNeeds& ne
     first = onlyVector;
     last = onlyVector + 1;
   }
-  const std::size_t width =
-      needs.CodedInputs ? wb.Features.size() : static_cast<std::size_t>(std::max(0, wb.NumOfFeatures));
+  const std::size_t width = wb.Features.size();
   for (int v = first; v < last; ++v)
     if (wb.Data[v].size() < width) fail("the data set");
   if (needs.Classes) {
@@ -154,39 +154,13 @@ double* PrepareEvalSignals(NetworkState& ns, int inputWidth) {
 
 namespace {
 
-// The input layer's signals of vector v, each given to signal(i, value): the value of each input (scaled
-// by its weight), passed on as it is with linear inputs, else through the stretched sigmoid.
+// The input layer's signals of vector v, each given to signal(i, value), in the network's one input
+// coding (model/input_coding.h). Adds to SigmoidCount.
 template <class Signal>
 void InputSignals(Workbench& wb, int v, Signal signal) {
-  const std::vector<TNeuron>& in = wb.Net[0];
-  const double* row = wb.Data[v].data();
-  const double slope = wb.Slope, stretch = wb.Stretch, offset = wb.StretchOffset;
-  const bool linear = wb.LinearInputs;
-  auto put = [&](std::size_t i, double x) {
-    if (linear) {
-      signal(i, x);
-    } else {
-      double y = stretch / (1.0 + UnguardedExp(-x * slope)) + offset;
-      signal(i, y > 1.0 ? 1.0 : (y < 0.0 ? 0.0 : y));
-      ++wb.SigmoidCount;
-    }
-  };
-  if (wb.AllContinuous) {
-    for (std::size_t i = 0; i < in.size(); ++i) put(i, in[i].Weights[0] * row[i]);
-    return;
-  }
-  std::size_t k = 0;
-  for (std::size_t f = 0; f < wb.Features.size(); ++f) {
-    const TFeature& feat = wb.Features[f];
-    if (feat.Kind == 'c') {
-      put(k, in[k].Weights[0] * row[f]);
-      ++k;
-    } else {
-      const std::size_t known = feat.Values.size();
-      for (int i = 0; i < feat.NValues; ++i, ++k)
-        put(k, (static_cast<std::size_t>(i) < known && row[f] == feat.Values[i]) ? in[k].Weights[0] : 0.0);
-    }
-  }
+  const InputTransfer t = InputTransferOf(wb);
+  InputLayerSignals(t, wb.Features, wb.AllContinuous, wb.Net[0], wb.Data[v].data(), signal);
+  wb.SigmoidCount += InputSigmoidsPerVector(wb);
 }
 
 // The input layer's signals into its neurons.

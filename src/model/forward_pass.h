@@ -1,7 +1,8 @@
 #pragma once
 // The forward pass of one vector through the network, leaving every neuron's output in its Signal, and
-// the small pieces every evaluation of the network shares (input coding, exponential guards, the shape
-// check and the working storage of the training-set passes).
+// the small pieces every evaluation of the network shares (the coded values of a data row, exponential
+// guards, the shape check and the working storage of the training-set passes). Which signals the input
+// layer gives is decided in model/input_coding.h.
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -111,7 +112,6 @@ enum class NetLayout {
 
 // What an evaluation of the training set reads besides the network.
 struct EvalNeeds {
-  bool CodedInputs = true;     // the input layer follows the feature coding (else the first features)
   bool Classes = true;         // VectorClass
   bool VectorWeights = false;  // VectorWeight
   bool Targets = false;        // TargetValue (function approximation)

@@ -7,6 +7,7 @@
 #include "model/error_checks.h"
 #include "model/eval_options.h"
 #include "model/forward_pass.h"
+#include "model/input_coding.h"
 #include "state/workbench.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
@@ -128,7 +129,8 @@ namespace {
 struct PerLayerSetup {
   int nl = 0;
   StairParams stairs;
-  bool direct = false;  // every feature continuous: the data row is the input layer
+  InputRows rows;       // the input signals of the vectors
+  bool direct = false;  // the signals are dense rows (no coding into the buffer, no sparse sums)
   double hi = 1.0, lo = 0.0, p = 2.0;
   std::uint8_t outKind = 1;
   bool entropy = false, outside = false, weighted = false;
@@ -172,9 +174,8 @@ PerLayerSetup Prepare(Workbench& wb, int onlyVector, const EvalOptions& o) {
       s.stairs.Range = wb.StairRange;
     }
   }
-  s.direct = true;
-  for (const TFeature& f : wb.Features)
-    if (f.Kind != 'c') s.direct = false;
+  s.rows.Bind(wb);
+  s.direct = s.rows.Dense();
   if (!s.direct && !smlp && s.nl > 1) {
     s.sparse = &SparseSums();
     s.sparse->Bind(wb.Net[1].data(), wb.Layers[1], wb.Layers[0]);
@@ -192,13 +193,7 @@ PerLayerSetup Prepare(Workbench& wb, int onlyVector, const EvalOptions& o) {
 // Passes vector v through the layers with their own transfer functions; returns the output signals.
 const double* Evaluate(Workbench& wb, const PerLayerSetup& s, int v, double* buf) {
   const std::vector<int>& L = wb.Layers;
-  const double* prev;
-  if (s.direct) {
-    prev = wb.Data[v].data();
-  } else {
-    CodeInputs(wb.Features, wb.Data[v].data(), buf);
-    prev = buf;
-  }
+  const double* prev = s.rows.Row(v, buf);
   const double* in = prev;
   if (s.smlp) {
     double* out = buf + wb.EvalOffset[2];
@@ -269,10 +264,11 @@ int Winner(const double* y, int outputs, double baseline) {
   return winner;
 }
 
-// The transfer-function evaluations of one vector; the units of an SMLP are not counted.
+// The transfer-function evaluations of one vector: the sigmoid inputs and the neurons; the units of an
+// SMLP are not counted.
 std::int64_t NeuronsPerVector(const Workbench& wb, const PerLayerSetup& s) {
   if (s.smlp) return 0;
-  std::int64_t n = 0;
+  std::int64_t n = InputSigmoidsPerVector(wb);
   for (std::size_t l = 1; l < wb.Layers.size(); ++l) n += wb.Layers[l];
   return n;
 }
@@ -331,7 +327,7 @@ void BlockOutputs(Workbench& wb, const PerLayerSetup& s, double* y, Visit&& visi
     if (s.direct) {
       double* xb = block.Inputs();
       for (int k = 0; k < kLanes; ++k) {
-        const double* x = k < lanes ? wb.Data[v0 + k].data() : nullptr;
+        const double* x = k < lanes ? s.rows.Row(v0 + k, nullptr) : nullptr;
         for (int i = 0; i < n0; ++i) xb[i * kLanes + k] = x ? x[i] : 0.0;
       }
     } else {

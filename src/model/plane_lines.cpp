@@ -6,6 +6,7 @@
 
 #include "model/eval_options.h"
 #include "model/forward_pass.h"
+#include "model/input_coding.h"
 #include "model/layer_transfer.h"
 #include "model/vector_pass.h"
 #include "state/workbench.h"
@@ -545,15 +546,13 @@ bool LinePass::BindLine(Workbench& wb, const EvalOptions& o, const std::vector<d
 
   const std::size_t nv = static_cast<std::size_t>(nv_), n0 = static_cast<std::size_t>(n0_);
   x_.resize(nv * n0 + 1);
-  bool direct = true;
-  for (const TFeature& f : wb.Features)
-    if (f.Kind != 'c') direct = false;
+  InputRows rows;
+  rows.Bind(wb);
+  inputSigmoids_ = InputSigmoidsPerVector(wb);
   for (std::size_t v = 0; v < nv; ++v) {
     double* x = x_.data() + v * n0;
-    if (direct)
-      std::copy(wb.Data[v].data(), wb.Data[v].data() + n0, x);
-    else
-      CodeInputs(wb.Features, wb.Data[v].data(), x);
+    const double* row = rows.Row(static_cast<int>(v), x);
+    if (row != x) std::copy(row, row + n0, x);
   }
   if (!AllFinite(x_)) return false;
 
@@ -804,7 +803,7 @@ bool LinePass::Error(Workbench& wb, int index, double c, const std::vector<doubl
     }
   }
   if (!std::isfinite(e) || !(bound <= kLineTolerance * std::fabs(e))) return false;
-  wb.SigmoidCount += static_cast<std::int64_t>(n1_ + n2_) * nv_;
+  wb.SigmoidCount += (inputSigmoids_ + n1_ + n2_) * nv_;
   *error = e;
   if (distanceBound) *distanceBound = bound;
   return true;

@@ -55,6 +55,7 @@ class LinePass {
 
  private:
   int n0_ = 0, n1_ = 0, n2_ = 0, nv_ = 0, th1_ = 0, th2_ = 0;
+  std::int64_t inputSigmoids_ = 0;  // the sigmoid inputs of one vector
   std::uint8_t kind1_ = 1, kind2_ = 1;
   double slope1_ = 1, stretch1_ = 1, slope2_ = 1, stretch2_ = 1;
   double p_ = 2, hi_ = 1, lo_ = 0;

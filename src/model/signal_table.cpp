@@ -13,6 +13,7 @@
 #include "model/create_network.h"
 #include "model/eval_options.h"
 #include "model/forward_pass.h"
+#include "model/input_coding.h"
 #include "state/training_parts.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
@@ -345,14 +346,11 @@ void FillInputMap(Workbench& wb, const Geometry& g) {
   }
 }
 
-// The first layer's sums over the inputs that are not zero, when some feature is discrete or symbolic
-// (its coded inputs are mostly 0); null when every feature is continuous. The storage is one per thread
-// and only grows.
-FirstLayerSums* BoundSums(const Workbench& wb) {
-  bool coded = false;
-  for (const TFeature& f : wb.Features)
-    if (f.Kind != 'c') coded = true;
-  if (!coded) return nullptr;
+// The first layer's sums over the inputs that are not zero, when the input signals are coded values of
+// discrete or symbolic features (mostly 0); null for dense rows of signals. The storage is one per
+// thread and only grows.
+FirstLayerSums* BoundSums(const Workbench& wb, const InputRows& rows) {
+  if (rows.Dense()) return nullptr;
   thread_local FirstLayerSums sums;
   sums.Bind(wb.Net[1].data(), wb.Layers[1], wb.Layers[0]);
   return &sums;
@@ -362,10 +360,9 @@ FirstLayerSums* BoundSums(const Workbench& wb) {
 // buf (laid out as PrepareEvalSignals says); returns the output layer's signals.
 template <class F>
 const double* ForwardColumn(Workbench& wb, const Geometry& g, const F& out, SignalTableMemo::Family& m,
-                            FirstLayerSums* sparse, int v, double* buf) {
+                            const InputRows& rows, FirstLayerSums* sparse, int v, double* buf) {
   const std::vector<int>& L = wb.Layers;
-  CodeInputs(wb.Features, wb.Data[static_cast<std::size_t>(v)].data(), buf);
-  const double* x = buf;
+  const double* x = rows.Row(v, buf);
   const double* prev = x;
   for (int l = 1; l < g.nl; ++l) {
     double* cur = buf + wb.EvalOffset[static_cast<std::size_t>(l)];
@@ -494,7 +491,9 @@ double FullPassError(Workbench& wb, const F& out, bool counted, const EvalOption
   if (!all) CheckBatch(wb);
   ShapeTable(wb, g);
   SignalTableMemo::Family& m = MemoFor(wb, out);
-  FirstLayerSums* sparse = BoundSums(wb);
+  InputRows rows;
+  rows.Bind(wb);
+  FirstLayerSums* sparse = BoundSums(wb, rows);
   FillInputMap(wb, g);
   double* buf = PrepareEvalSignals(wb, g.L0);
   wb.TableMemo.Memo->hot.allowed = false;  // until the pass is through
@@ -506,13 +505,13 @@ double FullPassError(Workbench& wb, const F& out, bool counted, const EvalOption
   const int nv = wb.NumOfVectors;
   if (all) {
     for (int v = 0; v < nv; ++v) {
-      const double* y = ForwardColumn(wb, g, out, m, sparse, v, buf);
+      const double* y = ForwardColumn(wb, g, out, m, rows, sparse, v, buf);
       const VectorScore sc = Score(y, g.outputs, wb.VectorClass[static_cast<std::size_t>(v)], p, rule);
       e += sc.e * wb.VectorWeight[static_cast<std::size_t>(v)];
       if (sc.correct) ++correct;
     }
   } else {
-    for (int v = 0; v < nv; ++v) ForwardColumn(wb, g, out, m, sparse, v, buf);
+    for (int v = 0; v < nv; ++v) ForwardColumn(wb, g, out, m, rows, sparse, v, buf);
     double* y = buf + wb.EvalOffset[static_cast<std::size_t>(g.nl - 1)];
     for (int v : wb.BatchIndex) {
       TableOutputs(wb, g, out, v, y);
@@ -523,7 +522,7 @@ double FullPassError(Workbench& wb, const F& out, bool counted, const EvalOption
   }
   HotListsAfterFullPass(wb, g);
   if (counted) {
-    std::int64_t neurons = 0;
+    std::int64_t neurons = InputSigmoidsPerVector(wb);
     for (int l = 1; l < g.nl; ++l) neurons += wb.Layers[l];
     wb.SigmoidCount += neurons * nv;
   }
@@ -538,9 +537,13 @@ struct Trial {
   Kind kind = Input;
   double wOld = 0.0, wNew = 0.0;
   InputRef in;  // Input, SkipInput
+  // The input signals when they are not the coded values (kept rows of L0 signals), else null.
+  const double* signals = nullptr;
+  std::size_t inputs = 0;
+  int input = 0;  // the changed weight's input (Input, SkipInput)
 };
 
-Trial MakeTrial(const Workbench& wb, const Geometry& g, int layer, int n, int i) {
+Trial MakeTrial(Workbench& wb, const Geometry& g, int layer, int n, int i) {
   auto none = [&]() {
     throw WlError("No weight " + IntToStr(i) + " of neuron " + IntToStr(n) + " in layer " + IntToStr(layer) +
                   " of the network");
@@ -570,6 +573,15 @@ Trial MakeTrial(const Workbench& wb, const Geometry& g, int layer, int n, int i)
   } else {
     none();
   }
+  if (t.kind == Trial::Input || t.kind == Trial::SkipInput) {
+    t.input = t.kind == Trial::Input ? i : i - g.L1;
+    InputRows rows;
+    rows.Bind(wb);
+    if (rows.Which() == InputRows::Kind::Signals) {
+      t.signals = rows.Row(0, nullptr);
+      t.inputs = static_cast<std::size_t>(g.L0);
+    }
+  }
   const TNeuron& neuron = wb.Net[static_cast<std::size_t>(layer)][static_cast<std::size_t>(n)];
   t.wOld = neuron.OldWeights[static_cast<std::size_t>(i)];
   t.wNew = neuron.Weights[static_cast<std::size_t>(i)];
@@ -580,6 +592,8 @@ Trial MakeTrial(const Workbench& wb, const Geometry& g, int layer, int n, int i)
 // output, which the caller supplies).
 inline double InputDelta(const Workbench& wb, const Trial& t, int v) {
   if (t.kind == Trial::Threshold) return t.wNew - t.wOld;
+  if (t.signals)
+    return (t.wOld - t.wNew) * t.signals[static_cast<std::size_t>(v) * t.inputs + static_cast<std::size_t>(t.input)];
   return (t.wOld - t.wNew) * InputSignal(wb, t.in, v);
 }
 
@@ -796,6 +810,9 @@ inline VectorScore UnreachedScore(const Workbench& wb, SignalTableMemo::Family& 
 // vector must be visited.
 const std::vector<int>* ReachedVectors(const Workbench& wb, const Geometry& g, const Trial& t) {
   if (t.kind != Trial::Input && t.kind != Trial::SkipInput) return nullptr;
+  // Signals that are not the coded values (sigmoid inputs give 0.5 for a value not taken) reach every
+  // vector.
+  if (t.signals) return nullptr;
   if (t.in.j < 0 || !std::isfinite(t.wOld - t.wNew) || !wb.TableMemo.Memo) return nullptr;
   SignalTableMemo::HotVectors& h = wb.TableMemo.Memo->hot;
   if (!h.allowed || h.data != wb.Data.data() || h.vectors != wb.NumOfVectors || h.inputs != g.L0) return nullptr;
@@ -1411,17 +1428,21 @@ void ForwardVector(Workbench& wb, int v, const F& out, bool counted) {
   SignalTableMemo::Family& m = MemoFor(wb, out);
   // The row may have changed since the last full pass: the trials visit every vector until the next.
   wb.TableMemo.Memo->hot.allowed = false;
-  FirstLayerSums* sparse = BoundSums(wb);
+  InputRows rows;
+  rows.Bind(wb);
+  FirstLayerSums* sparse = BoundSums(wb, rows);
   FillInputMap(wb, g);
   double* buf = PrepareEvalSignals(wb, g.L0);
-  ForwardColumn(wb, g, out, m, sparse, v, buf);
+  ForwardColumn(wb, g, out, m, rows, sparse, v, buf);
   for (int l = 0; l < g.nl; ++l) {
-    const double* s = buf + wb.EvalOffset[static_cast<std::size_t>(l)];
+    const double* s = l == 0 ? rows.Row(v, buf) : buf + wb.EvalOffset[static_cast<std::size_t>(l)];
     std::vector<TNeuron>& layer = wb.Net[static_cast<std::size_t>(l)];
     for (int j = 0; j < wb.Layers[l]; ++j) layer[static_cast<std::size_t>(j)].Signal = s[j];
   }
-  if (counted)
+  if (counted) {
+    wb.SigmoidCount += InputSigmoidsPerVector(wb);
     for (int l = 1; l < g.nl; ++l) wb.SigmoidCount += wb.Layers[l];
+  }
 }
 
 }  // namespace

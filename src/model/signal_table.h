@@ -7,8 +7,9 @@
 // Outputs are σ(S) = 1 / (e^S + 1) (slope 1, no stretch) in the routines of the first group, on the
 // vector path of model/vector_pass.h with the kernels' exponential (KernelLogistic) everywhere in the
 // table, and the staircase T(S) looked up in StairTable in the tabulated twins of the second group;
-// inputs enter as they are coded (a continuous feature's value, 1.0 / 0.0 for the values of a discrete
-// one). A sum above 11300 stands for the output 0; the updates store at most 11300.
+// the inputs are the network's input signals (model/input_coding.h: the coded values, or their sigmoids
+// for a network with sigmoid inputs, computed once for the data set and kept). A sum above 11300 stands
+// for the output 0; the updates store at most 11300.
 //
 // A network with skip connections (three layers whose output neurons also see every input: an output
 // neuron's Layers[1] hidden weights, then Layers[0] input weights, then the threshold) keeps the input
@@ -21,8 +22,8 @@
 // the next one. The table holds for all vectors only after a full pass and the updates of the changes
 // kept since; whoever changes a weight otherwise must run a full pass again.
 //
-// For every coded input of a discrete or symbolic feature the table keeps the list of the vectors where
-// it is 1 (made from the data set of the last full pass); a trial of such an input's weight computes
+// Where the input signals are the coded values, for every coded input of a discrete or symbolic feature
+// the table keeps the list of the vectors where it is 1 (made from the data set of the last full pass); a trial of such an input's weight computes
 // only those vectors and takes the kept scores of the others (in the same order, so the numbers are
 // those of a visit of every vector). Refreshing one column from the data (ForwardVectorFromData,
 // UpdateSignalTableB) drops the lists until the next full pass.
@@ -48,7 +49,7 @@ double TableStair(const Workbench& wb, double s);
 // --- sigmoid networks ------------------------------------------------------------------------------
 
 // Full forward pass of vector v from the data; refreshes the vector's column of the table, the input map
-// (InputFeature, InputValue) and every neuron's Signal. One count per neuron.
+// (InputFeature, InputValue) and every neuron's Signal. One count per sigmoid input and per neuron.
 void ForwardVectorFromData(Workbench& wb, int v);
 
 // The error of the network by full passes. The table is refreshed for every vector, also when the

@@ -8,18 +8,22 @@
 
 namespace wl {
 
-struct SignalTableMemo;  // defined where the signal table is evaluated
+struct SignalTableMemo;    // defined where the signal table is evaluated
+struct InputSignalsMemo;   // defined where the input coding is decided (model/input_coding.cpp)
 
-// Owns a SignalTableMemo. A copy of the network starts with an empty one, so that two copies never
-// share working storage.
-struct SignalTableMemoHandle {
-  std::shared_ptr<SignalTableMemo> Memo;
-  SignalTableMemoHandle() = default;
-  SignalTableMemoHandle(const SignalTableMemoHandle&) {}
-  SignalTableMemoHandle(SignalTableMemoHandle&&) noexcept = default;
-  SignalTableMemoHandle& operator=(const SignalTableMemoHandle&) { return *this; }
-  SignalTableMemoHandle& operator=(SignalTableMemoHandle&&) noexcept = default;
+// Owns a piece of the evaluations' working storage. A copy of the network starts with an empty one, so
+// that two copies never share working storage.
+template <class T>
+struct WorkingMemoHandle {
+  std::shared_ptr<T> Memo;
+  WorkingMemoHandle() = default;
+  WorkingMemoHandle(const WorkingMemoHandle&) {}
+  WorkingMemoHandle(WorkingMemoHandle&&) noexcept = default;
+  WorkingMemoHandle& operator=(const WorkingMemoHandle&) { return *this; }
+  WorkingMemoHandle& operator=(WorkingMemoHandle&&) noexcept = default;
 };
+using SignalTableMemoHandle = WorkingMemoHandle<SignalTableMemo>;
+using InputSignalsMemoHandle = WorkingMemoHandle<InputSignalsMemo>;
 
 struct TNeuron {
   double Signal = 0.0;               // output for the vector last passed forward
@@ -41,7 +45,7 @@ struct NetworkState {
   std::vector<std::vector<TNeuron>> Net;    // [layer][neuron]
   std::array<int, 4> LayerInputs{};         // LayerInputs[l-1] = fan-in of layer l = index of its threshold
   int NumOfWeights = 0;                     // all weights, thresholds included
-  bool LinearInputs = false;
+  bool LinearInputs = true;  // a network not built by a scheme passes its inputs on
   std::uint8_t NetType = 0;                 // the scheme the network was built with
   std::uint8_t NetKind = 0;                 // 0 MLP, 1 SMLP and L-unit, 7 genetic, 11 five-layer N-of-M
   std::int64_t SigmoidCount = 0;            // transfer-function evaluations
@@ -52,6 +56,9 @@ struct NetworkState {
   // The outputs of the table's sums, kept beside them, and each vector's error term, so that a trial
   // evaluates only the vectors its change reaches. Every entry remembers the sum it belongs to.
   SignalTableMemoHandle TableMemo;
+  // The input layer's signals of every vector, kept while the data set and the input coding stay as
+  // they were (model/input_coding.h).
+  InputSignalsMemoHandle InputMemo;
   double StretchOffset = 0.0;  // (1 - Stretch) / 2 of the last forward pass
 
   // Side results of the last error evaluation (which may belong to a trial that was undone).

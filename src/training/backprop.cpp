@@ -14,6 +14,7 @@
 #include "model/error_functions.h"
 #include "model/eval_options.h"
 #include "model/forward_pass.h"
+#include "model/input_coding.h"
 #include "model/run_status.h"
 #include "model/vector_state.h"
 #include "model/weights_file.h"
@@ -246,7 +247,7 @@ BPKernel::BPKernel(Workbench& wb, const EvalOptions& options) : wb_(wb), options
   s_ = wb.SetOff;
   t1_ = 1.0 - wb.SetOff;
   momentum_ = wb.BPMomentum;
-  sigmoidsPerVector_ = (wb.LinearInputs ? 0 : n0_) + n1_ + (linearOut_ ? 0 : n2_);
+  sigmoidsPerVector_ = InputSigmoidsPerVector(wb) + n1_ + (linearOut_ ? 0 : n2_);
   classes_ = wb.VectorClass;
   class_ = classes_.data();
   nv_ = wb.NumOfVectors;
@@ -344,7 +345,7 @@ void BPKernel::BeginRun(const EvalOptions& options) {
 
 bool BPKernel::GivesStartError(const Workbench& wb, const EvalOptions& options) {
   if (options.Structure != NetStructure::Standard || wb.NumOfStep >= 1 || options.Entropy || wb.SmallW > 0.0 ||
-      wb.IntegerW > 0.0 || !wb.LinearInputs || wb.Net.size() != 3)
+      wb.IntegerW > 0.0 || SigmoidInputs(wb) || wb.Net.size() != 3)
     return false;
   return true;
 }

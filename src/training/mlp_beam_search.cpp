@@ -9,6 +9,7 @@
 #include "model/create_network.h"
 #include "model/error_functions.h"
 #include "model/forward_pass.h"
+#include "model/input_coding.h"
 #include "model/read_parameters.h"
 #include "model/run_status.h"
 #include "state/analysis_shapes.h"
@@ -143,26 +144,9 @@ void MakeChildST(Workbench& wb, int i, int j, double D) { Sweep(wb, i, j, D, tru
 void CandidateForward(Workbench& wb, int c, int v) {
   Network& net = wb.CandidateNets[static_cast<std::size_t>(c)];
   std::vector<TNeuron>& in = net[0];
-  const double* row = wb.Data[static_cast<std::size_t>(v)].data();
-  // Linear inputs: each input passes its scaled value on.
-  if (wb.AllContinuous) {
-    for (std::size_t i = 0; i < in.size(); ++i) in[i].Signal = in[i].Weights[0] * row[i];
-  } else {
-    std::size_t k = 0;
-    for (std::size_t f = 0; f < wb.Features.size(); ++f) {
-      const TFeature& feat = wb.Features[f];
-      if (feat.Kind == 'c') {
-        in[k].Signal = in[k].Weights[0] * row[f];
-        ++k;
-      } else {
-        const std::size_t known = feat.Values.size();
-        for (int i = 0; i < feat.NValues; ++i, ++k)
-          in[k].Signal = (static_cast<std::size_t>(i) < known && row[f] == feat.Values[static_cast<std::size_t>(i)])
-                             ? in[k].Weights[0]
-                             : 0.0;
-      }
-    }
-  }
+  // The network's input coding, over the candidate's input neurons.
+  InputLayerSignals(InputTransferOf(wb), wb.Features, wb.AllContinuous, in, wb.Data[static_cast<std::size_t>(v)].data(),
+                    [&in](std::size_t i, double x) { in[i].Signal = x; });
   const double slope = wb.Slope;
   for (std::size_t l = 1; l < net.size(); ++l) {
     const std::vector<TNeuron>& prev = net[l - 1];
