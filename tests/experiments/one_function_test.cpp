@@ -251,7 +251,9 @@ TEST_F(OneFunctionTest, EveryFigureOfAReportIsTheNetworksFunction) {
     EXPECT_NEAR(ComputeError(*wb), expected, tolerance);
     if (c.structure != Structure::FunctionApprox) {
       EXPECT_NEAR(NetworkError(*wb), expected, tolerance);
-      if (c.structure != Structure::Skip) EXPECT_NEAR(ContinuousInputError(*wb), expected, tolerance);
+      if (c.structure != Structure::Skip) {
+        EXPECT_NEAR(ContinuousInputError(*wb), expected, tolerance);
+      }
       if (c.structure != Structure::FourLayers) {
         EXPECT_NEAR(ErrorFullPass(*wb), expected, tolerance);
         // A trial of the first input weight of hidden neuron 0 from the table, and the same change passed
@@ -295,7 +297,9 @@ TEST_F(OneFunctionTest, EveryFigureOfAReportIsTheNetworksFunction) {
         const bool mark = r.marked[static_cast<std::size_t>(v)];
         EXPECT_EQ(mark, ListingRule(y) != cls) << "vector " << v;
         // A mark is a miss of the matrix, but where the listing has no prediction (a tie, nothing above 0.1).
-        if (ListingRule(y) >= 0) EXPECT_EQ(mark, predicted != cls) << "vector " << v;
+        if (ListingRule(y) >= 0) {
+          EXPECT_EQ(mark, predicted != cls) << "vector " << v;
+        }
       }
       EXPECT_EQ(r.matrix, matrix);
       EXPECT_NEAR(r.accuracy, static_cast<double>(diagonal) / wb->NumOfVectors, 5e-6);
