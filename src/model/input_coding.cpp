@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "state/workbench.h"
+#include "platform/errors.h"
 
 namespace wl {
 
@@ -72,6 +73,11 @@ const double* KeptInputSignals(Workbench& wb) {
   const auto nv = static_cast<std::size_t>(std::max(0, wb.NumOfVectors));
   m.data = SharedVector<std::vector<double>>();  // never keep a half-made set of rows
   m.vectors = -1;
+  // Every row must hold what the input layer reads of it.
+  const std::size_t width = wb.AllContinuous ? n0 : wb.Features.size();
+  if (wb.Data.size() < nv) throw WlError("The network does not fit the data set. Create the network again.");
+  for (std::size_t v = 0; v < nv; ++v)
+    if (wb.Data[v].size() < width) throw WlError("The network does not fit the data set. Create the network again.");
   m.rows.resize(nv * n0);
   for (std::size_t v = 0; v < nv; ++v) {
     double* out = m.rows.data() + v * n0;
