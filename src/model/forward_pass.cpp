@@ -159,7 +159,7 @@ namespace {
 template <class Signal>
 void InputSignals(Workbench& wb, int v, Signal signal) {
   const InputTransfer t = InputTransferOf(wb);
-  InputLayerSignals(t, wb.Features, wb.AllContinuous, wb.Net[0], wb.Data[v].data(), signal);
+  InputLayerSignals(t, wb.Features, wb.Net[0], wb.Data[v].data(), signal);
   wb.SigmoidCount += InputSigmoidsPerVector(wb);
 }
 

@@ -27,7 +27,6 @@ std::int64_t InputSigmoidsPerVector(const Workbench& wb) {
 struct InputSignalsMemo {
   SharedVector<std::vector<double>> data;  // the data set's block (a change of it makes a new block)
   std::vector<TFeature> features;
-  bool allContinuous = false;
   InputTransfer transfer;
   std::vector<double> inputWeights;
   int vectors = -1;
@@ -64,7 +63,7 @@ const double* KeptInputSignals(Workbench& wb) {
   const InputTransfer t = InputTransferOf(wb);
   const std::vector<TNeuron>& inputs = wb.Net[0];
   const std::size_t n0 = inputs.size();
-  bool holds = m.data.SameBlock(wb.Data) && m.vectors == wb.NumOfVectors && m.allContinuous == wb.AllContinuous &&
+  bool holds = m.data.SameBlock(wb.Data) && m.vectors == wb.NumOfVectors &&
                SameTransfer(m.transfer, t) && m.inputWeights.size() == n0 && SameCoding(m.features, wb.Features);
   for (std::size_t i = 0; holds && i < n0; ++i)
     holds = m.inputWeights[i] == InputWeight(inputs[i]);
@@ -74,18 +73,17 @@ const double* KeptInputSignals(Workbench& wb) {
   m.data = SharedVector<std::vector<double>>();  // never keep a half-made set of rows
   m.vectors = -1;
   // Every row must hold what the input layer reads of it.
-  const std::size_t width = wb.AllContinuous ? n0 : wb.Features.size();
+  const std::size_t width = wb.Features.size();
   if (wb.Data.size() < nv) throw WlError("The network does not fit the data set. Create the network again.");
   for (std::size_t v = 0; v < nv; ++v)
     if (wb.Data[v].size() < width) throw WlError("The network does not fit the data set. Create the network again.");
   m.rows.resize(nv * n0);
   for (std::size_t v = 0; v < nv; ++v) {
     double* out = m.rows.data() + v * n0;
-    InputLayerSignals(t, wb.Features, wb.AllContinuous, inputs, wb.Data[v].data(),
+    InputLayerSignals(t, wb.Features, inputs, wb.Data[v].data(),
                       [out](std::size_t i, double x) { out[i] = x; });
   }
   m.features = wb.Features;
-  m.allContinuous = wb.AllContinuous;
   m.transfer = t;
   m.inputWeights.resize(n0);
   for (std::size_t i = 0; i < n0; ++i) m.inputWeights[i] = InputWeight(inputs[i]);

@@ -53,15 +53,10 @@ InputTransfer InputTransferOf(const Workbench& wb);
 inline double InputWeight(const TNeuron& n) { return n.Weights.empty() ? 1.0 : n.Weights[0]; }
 
 // The input layer's signals of data row `row`, each given to put(i, signal): the coding above, over the
-// input neurons `inputs` (their scaling weights) and the features; with `allContinuous` input i is fed by
-// feature i.
+// input neurons `inputs` (their scaling weights) and the features, feature by feature.
 template <class Put>
-void InputLayerSignals(const InputTransfer& t, const std::vector<TFeature>& features, bool allContinuous,
-                       const std::vector<TNeuron>& inputs, const double* row, Put put) {
-  if (allContinuous) {
-    for (std::size_t i = 0; i < inputs.size(); ++i) put(i, t(InputWeight(inputs[i]) * row[i]));
-    return;
-  }
+void InputLayerSignals(const InputTransfer& t, const std::vector<TFeature>& features, const std::vector<TNeuron>& inputs,
+                       const double* row, Put put) {
   std::size_t k = 0;
   for (std::size_t f = 0; f < features.size(); ++f) {
     const TFeature& feat = features[f];

@@ -145,7 +145,7 @@ void CandidateForward(Workbench& wb, int c, int v) {
   Network& net = wb.CandidateNets[static_cast<std::size_t>(c)];
   std::vector<TNeuron>& in = net[0];
   // The network's input coding, over the candidate's input neurons.
-  InputLayerSignals(InputTransferOf(wb), wb.Features, wb.AllContinuous, in, wb.Data[static_cast<std::size_t>(v)].data(),
+  InputLayerSignals(InputTransferOf(wb), wb.Features, in, wb.Data[static_cast<std::size_t>(v)].data(),
                     [&in](std::size_t i, double x) { in[i].Signal = x; });
   const double slope = wb.Slope;
   for (std::size_t l = 1; l < net.size(); ++l) {

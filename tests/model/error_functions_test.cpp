@@ -368,8 +368,9 @@ TEST_F(ErrorFunctionsTest, StaircaseError) {
   EXPECT_THROW(StaircaseError(wb), FloatError);
 }
 
-TEST_F(ErrorFunctionsTest, ContinuousInputErrorFeedsTheFeatureValues) {
-  // A discrete feature: its coded network would have 2 inputs; this error feeds the raw value instead.
+TEST_F(ErrorFunctionsTest, ContinuousInputErrorTakesTheNetworksInputSignals) {
+  // A discrete feature of one value feeds one coded input: 1.0 where the vector has the value, else 0.0;
+  // the network's input sigmoid (with the slope) where its inputs are sigmoid inputs.
   Rows({{1.5}, {-2.0}}, {0, 1}, 2);
   wb.Features[0].Kind = 'd';
   wb.Features[0].NValues = 1;
@@ -377,15 +378,20 @@ TEST_F(ErrorFunctionsTest, ContinuousInputErrorFeedsTheFeatureValues) {
   const Weights w = {{{0.5, 0.25}, {-1.0, 0.5}}};
   Network({1, 2}, w);
   wb.SetOff = 0.2;  // not used: the targets are 1 and 0
-  wb.Slope = 4.0;   // not used
-  double expected = 0.0;
-  for (int v = 0; v < 2; ++v) {
-    const std::vector<double> y = Reference(w, wb.Data[v], Logistic);
-    const int c = wb.VectorClass[v];
-    for (int j = 0; j < 2; ++j) expected += std::pow(y[j] - (j == c ? 1.0 : 0.0), 2);
+  wb.Slope = 4.0;   // the neurons' slope is not used
+  for (bool linear : {true, false}) {
+    wb.LinearInputs = linear;
+    double expected = 0.0;
+    for (int v = 0; v < 2; ++v) {
+      const double coded = wb.Data[v][0] == 1.5 ? 1.0 : 0.0;
+      const std::vector<double> y = Reference(w, {linear ? coded : Logistic(-coded * 4.0)}, Logistic);
+      const int c = wb.VectorClass[v];
+      for (int j = 0; j < 2; ++j) expected += std::pow(y[j] - (j == c ? 1.0 : 0.0), 2);
+    }
+    wb.SigmoidCount = 0;
+    EXPECT_NEAR(ContinuousInputError(wb), expected, 1e-14) << (linear ? "linear inputs" : "sigmoid inputs");
+    EXPECT_EQ(wb.SigmoidCount, 0);
   }
-  EXPECT_NEAR(ContinuousInputError(wb), expected, 1e-14);
-  EXPECT_EQ(wb.SigmoidCount, 0);
 }
 
 TEST_F(ErrorFunctionsTest, SignalsErrorSnapsOutputs) {
