@@ -262,8 +262,10 @@ void WriteVectorListing(Workbench& wb) {
   if (f.FApproxBox.Checked()) {
     WriteResultsLine(wb, "should be     is");
     WriteResultsLine(wb, "");
+    // The approximator's output is the linear output of the forward pass, the output its error measures
+    // (the per-layer functions would put the output layer's transfer function on it).
     for (int v = 0; v < wb.NumOfVectors; ++v) {
-      PassVector(wb, v, true);
+      PassVector(wb, v, false);
       WriteResultsLine(wb, Fixed(wb.TargetValue.at(static_cast<std::size_t>(v)), 12, 5) + "   " +
                                Fixed(wb.Net.back()[0].Signal, 12, 5));
     }

@@ -195,11 +195,13 @@ class OneFunctionTest : public test::ExperimentTest {
     TForm1& f = wb->Form1;
     f.FApproxBox.SetChecked(c.structure == Structure::FunctionApprox);
     f.SkipCheck.SetChecked(c.structure == Structure::Skip);
+    f.FullConn.SetChecked(c.structure != Structure::Skip);
     f.HiddenEditT2.SetText("3");
     f.Hid3EditT2.SetText(c.structure == Structure::FourLayers ? "2" : "0");
     f.InitEdit.SetText("0.5");
     f.WriteDetails.SetChecked(true);
     ReadDataFile(*wb, std::string(WL_SOURCE_DIR) + "/" + c.dataSet);
+    wb->ResultsPrefix = (dir / "results" / "set_86410").string();
     plat.Messages.clear();
     CreateNetwork(*wb, static_cast<std::uint8_t>(c.scheme));
     if (!plat.Messages.empty()) return false;
@@ -316,12 +318,13 @@ TEST_F(OneFunctionTest, EveryFigureOfAReportIsTheNetworksFunction) {
     for (bool table : {false, true}) {
       if (table && (c.structure == Structure::FourLayers || c.structure == Structure::FunctionApprox)) continue;
       ASSERT_TRUE(Build(c));
+      const double start = Reference(c).Error();  // the scheme's weights may be drawn anew
       wb->Form1.EpochEditT2.SetText("1");
       wb->Form1.SMSTBox.SetChecked(table);
       TrainOneChangeStandard(*wb, 2);
       EXPECT_TRUE(plat.Messages.empty()) << plat.Messages.back().Text;
-      EXPECT_NEAR(wb->StartError, expected, tolerance) << (table ? "signal table" : "training-set error");
-      EXPECT_NEAR(wb->EpochHistory[0].Error, expected, tolerance);
+      EXPECT_NEAR(wb->StartError, start, 1e-9 * std::max(1.0, start)) << (table ? "signal table" : "training-set error");
+      EXPECT_NEAR(wb->EpochHistory[0].Error, start, 1e-9 * std::max(1.0, start));
       wb->Form1.SMSTBox.SetChecked(false);
     }
   }
