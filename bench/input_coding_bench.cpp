@@ -77,13 +77,15 @@ void BM_EpochScheme4(benchmark::State& state) { BM_Epoch(state, 4); }
 BENCHMARK(BM_EpochScheme2)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EpochScheme4)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// ratio = time of a scheme-2 epoch / time of a scheme-4 epoch, the two alternated.
+// ratio = time of a scheme-2 epoch / time of a scheme-4 epoch, the two alternated; the two searches take
+// different steps, so "per_evaluation" also gives the ratio of the times per error evaluation.
 void BM_SigmoidToLinearRatio(benchmark::State& state) {
   const int what = static_cast<int>(state.range(0));
   Bench sigmoid(2, what == 1), linear(4, what == 1);
   using Clock = std::chrono::steady_clock;
-  double s = 0.0, l = 0.0;
+  double s = 0.0, l = 0.0, es = 0.0, el = 0.0;
   for (auto _ : state) {
+    const double s0 = sigmoid.wb->ErrorEvaluations, l0 = linear.wb->ErrorEvaluations;
     const auto t0 = Clock::now();
     Run(sigmoid, what);
     const auto t1 = Clock::now();
@@ -91,8 +93,11 @@ void BM_SigmoidToLinearRatio(benchmark::State& state) {
     const auto t2 = Clock::now();
     s += std::chrono::duration<double>(t1 - t0).count();
     l += std::chrono::duration<double>(t2 - t1).count();
+    es += sigmoid.wb->ErrorEvaluations - s0;
+    el += linear.wb->ErrorEvaluations - l0;
   }
   state.counters["ratio"] = s / l;
+  if (es > 0.0 && el > 0.0) state.counters["per_evaluation"] = (s / es) / (l / el);
 }
 BENCHMARK(BM_SigmoidToLinearRatio)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
