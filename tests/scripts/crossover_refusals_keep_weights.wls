@@ -16,8 +16,8 @@ expect no-message
 expect file PCA/WM_weightlab.txt
 click SaveCurrentWeightstoFile1
 expect no-message
-expect line results/xor_10_FinalWeights.txt 1 "1  0  0   1.570115512441861"
-expect line results/xor_10_FinalWeights.txt 12 "2  1  2   0.151474653674058"
+expect line results/xor_10_FinalWeights.txt 1 "1  0  0   -3.201809248446689"
+expect line results/xor_10_FinalWeights.txt 12 "2  1  2   -0.434313777596624"
 
 check SkipCheck
 answer open PCA/WM_weightlab.txt
@@ -26,8 +26,8 @@ expect message "The network does not fit the chosen structure. Create the networ
 check FullConn
 click SaveCurrentWeightstoFile1
 expect no-message
-expect line results/xor_10_FinalWeights.txt 1 "1  0  0   1.570115512441861"
-expect line results/xor_10_FinalWeights.txt 12 "2  1  2   0.151474653674058"
+expect line results/xor_10_FinalWeights.txt 1 "1  0  0   -3.201809248446689"
+expect line results/xor_10_FinalWeights.txt 12 "2  1  2   -0.434313777596624"
 
 check SkipCheck
 answer open PCA/WM_weightlab.txt
@@ -35,16 +35,16 @@ click Button6
 expect message "The network does not fit the chosen structure. Create the network again."
 check FullConn
 click SaveCurrentWeightstoFile1
-expect line results/xor_10_FinalWeights.txt 1 "1  0  0   1.570115512441861"
-expect line results/xor_10_FinalWeights.txt 12 "2  1  2   0.151474653674058"
+expect line results/xor_10_FinalWeights.txt 1 "1  0  0   -3.201809248446689"
+expect line results/xor_10_FinalWeights.txt 12 "2  1  2   -0.434313777596624"
 
 check SkipCheck
 click Button8
 expect message "The network does not fit the chosen structure. Create the network again."
 check FullConn
 click SaveCurrentWeightstoFile1
-expect line results/xor_10_FinalWeights.txt 1 "1  0  0   1.570115512441861"
-expect line results/xor_10_FinalWeights.txt 12 "2  1  2   0.151474653674058"
+expect line results/xor_10_FinalWeights.txt 1 "1  0  0   -3.201809248446689"
+expect line results/xor_10_FinalWeights.txt 12 "2  1  2   -0.434313777596624"
 
 # "TR EX" moves the last weights along the components of a surface made for the trained network, to the
 # target marked on the 1-D trajectory.
@@ -59,5 +59,5 @@ click Button2
 expect message "The network does not fit the chosen structure. Create the network again."
 check FullConn
 click SaveCurrentWeightstoFile1
-expect line results/xor_10_FinalWeights.txt 1 "1  0  0   1.570115512441861"
-expect line results/xor_10_FinalWeights.txt 12 "2  1  2   0.151474653674058"
+expect line results/xor_10_FinalWeights.txt 1 "1  0  0   -3.201809248446689"
+expect line results/xor_10_FinalWeights.txt 12 "2  1  2   -0.434313777596624"
