@@ -367,7 +367,9 @@ std::vector<std::vector<double>> PrintedWeights(const Report& r, const std::stri
 
 // ---- the runs
 
-enum class Trainer { Search, Backprop };
+// The variable step search ("Determ - 1 change"), its in-place twin ("In-place" checked) and
+// backpropagation.
+enum class Trainer { Search, InPlaceSearch, Backprop };
 enum class Route { Menu, Batch };
 
 struct Case {
@@ -396,7 +398,8 @@ std::string Name(const Case& c) {
   static const char* const structures[] = {"standard", "skip", "four-layer", "approximation"};
   std::ostringstream s;
   s << c.Data << " " << structures[static_cast<int>(c.S)] << " scheme " << c.Scheme << " "
-    << (c.T == Trainer::Search ? "Determ-1-change" : "backprop") << " via " << (c.R == Route::Menu ? "menu" : "batch");
+    << (c.T == Trainer::Search ? "Determ-1-change" : c.T == Trainer::InPlaceSearch ? "in-place-Determ-1-change" : "backprop")
+    << " via " << (c.R == Route::Menu ? "menu" : "batch");
   return s.str();
 }
 
@@ -407,6 +410,7 @@ std::vector<Case> Cases() {
       // The "Create Network" menu has schemes 1 to 6; 7 and 8 come from a batch task's CREATENETWORK.
       const Route r = scheme <= 6 ? Route::Menu : Route::Batch;
       cases.push_back({data, Structure::Standard, scheme, Trainer::Search, r});
+      cases.push_back({data, Structure::Standard, scheme, Trainer::InPlaceSearch, r});
       cases.push_back({data, Structure::Standard, scheme, Trainer::Backprop, r});
       cases.push_back({data, Structure::FourLayers, scheme, Trainer::Search, Route::Batch});
     }
@@ -446,13 +450,17 @@ class UserRun {
     if (c_.S == Structure::FourLayers) Type("Hid3EditT2", "2");
     if (c_.S == Structure::Skip) Radio("SkipCheck");
     if (c_.S == Structure::FunctionApproximation) Check("FApproxBox", true);
+    if (c_.T == Trainer::InPlaceSearch) {
+      Check("InPlaceBox", true);
+      Type("WMepEdit", "3");  // the in-place run exports its weight matrix, epochs 0 to 3
+    }
     plat_.OpenAnswers.push_back("DATA/" + std::string(c_.Data));
     Click("Simple1");
     if (!Quiet("Open Training Set")) return false;
     if (c_.R == Route::Menu) {
       Click(kSchemeItems[c_.Scheme]);
       if (!Quiet("Create Network")) return false;
-      if (c_.T == Trainer::Search) {
+      if (c_.T != Trainer::Backprop) {
         Click("Discrete1change");
         if (!Quiet("Determ - 1 change")) return false;
       }
@@ -471,8 +479,8 @@ class UserRun {
     if (c_.T == Trainer::Backprop) {
       Click("Backpropagation1");
       if (!Quiet("Backpropagation")) return false;
-      StartShown = Trim(f.ge.Text());
     }
+    ErrorShown = Trim(f.ge.Text());
     Click("SaveCurrentWeightstoFile1");
     if (!Quiet("Save Current Weights to File")) return false;
     if (c_.R == Route::Menu || c_.T == Trainer::Backprop) {
@@ -497,7 +505,7 @@ class UserRun {
   }
 
   std::string Refusal;
-  std::string StartShown;  // the backpropagation run's "current / start" error display
+  std::string ErrorShown;  // the last run's error display: "current / start"
 
  private:
   void Click(const std::string& name) {
@@ -579,15 +587,24 @@ Weights CheckRun(const Case& c, const UserRun& run) {
     const Figures atStart = Evaluate(start, data, sigmoid, c.S);
     const int n = static_cast<int>(data.Inputs.size());
 
-    // The search trainers print their start and end error; backpropagation shows its start error.
-    if (c.T == Trainer::Search) {
-      EXPECT_TRUE(Printed("Start Error", r.Within("Start Error = "), atStart.Error, 3));
-      EXPECT_TRUE(Printed("End Error", r.Within("End Error = "), own.Error, 4));
-    } else {
-      const std::size_t slash = run.StartShown.find(" / ");
-      ASSERT_NE(slash, std::string::npos) << run.StartShown;
-      EXPECT_TRUE(Printed("backpropagation's start error", std::strtod(run.StartShown.c_str() + slash + 3, nullptr),
-                          atStart.Error, 4));
+    // The variable step search prints its start and end error in the report; its in-place twin shows
+    // them after the run ("end / start"), backpropagation its start error (after the error of its last
+    // epoch, measured before that epoch's change).
+    const std::size_t slash = run.ErrorShown.find(" / ");
+    const double shownNow = std::strtod(run.ErrorShown.c_str(), nullptr);
+    const double shownStart = slash == std::string::npos ? std::nan("") : std::strtod(run.ErrorShown.c_str() + slash + 3, nullptr);
+    switch (c.T) {
+      case Trainer::Search:
+        EXPECT_TRUE(Printed("Start Error", r.Within("Start Error = "), atStart.Error, 3));
+        EXPECT_TRUE(Printed("End Error", r.Within("End Error = "), own.Error, 4));
+        break;
+      case Trainer::InPlaceSearch:
+        EXPECT_TRUE(Printed("start error shown", shownStart, atStart.Error, 3)) << run.ErrorShown;
+        EXPECT_TRUE(Printed("end error shown", shownNow, own.Error, 4)) << run.ErrorShown;
+        break;
+      case Trainer::Backprop:
+        EXPECT_TRUE(Printed("start error shown", shownStart, atStart.Error, 4)) << run.ErrorShown;
+        break;
     }
 
     if (fa) {
