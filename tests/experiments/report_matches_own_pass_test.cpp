@@ -1,22 +1,26 @@
 // A report read back against a pass of its own. For every initial-weight scheme and each structure, the
-// program is started, a data set opened, the network built and trained a few epochs by the program's own
-// commands (the "Create Network" menu or a batch task file, "Determ - 1 change" or "Backpropagation"),
-// its weights saved and its training-set report written. The test then reads the data-set file, the
-// weights files and the report, and recomputes everything from the files alone with a forward pass
-// written here, apart from the program's evaluation code: the input sigmoid where the scheme has sigmoid
-// inputs, the hidden and output layers of the standard, skip-connection, four-layer and
-// function-approximation networks. Every figure of a report must describe that one network: the printed
-// accuracies, the confusion matrix, the listing's outputs and marks, the printed weights and the Start
-// and End Errors of the run. Two networks built with the deterministic weights, once on sigmoid and once
+// program is started, a data set opened (iris, the discrete MONK-1, or the sine for function
+// approximation), the network built and trained a few epochs by the program's own commands (the "Create
+// Network" menu or a batch task file; "Determ - 1 change", the same with "In-place", or
+// "Backpropagation"), its weights saved and its training-set report written. The test then reads the
+// data-set file, the weights files and the report, and recomputes everything from the files alone with
+// a forward pass written here, apart from the program's evaluation code: the input sigmoid where the
+// scheme has sigmoid inputs (schemes 1, 2 and 6), the hidden and output layers of the standard,
+// skip-connection, four-layer and function-approximation networks. Every figure must describe that one
+// network: the printed accuracies, the confusion matrix, the listing's outputs and marks (ties as the
+// listing breaks them), the printed weights, and the run's start and end error (printed in the report,
+// or shown after the run). Two networks built with the deterministic weights, once on sigmoid and once
 // on linear inputs, must also train to different weights.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,7 +140,7 @@ DataSet ReadDataSet(const std::string& path, bool functionApproximation) {
     for (const auto& x : d.Inputs) sq += (x[input] - mean) * (x[input] - mean);
     const long double dev = std::sqrt(sq / (n - 1));
     if (dev > 0)
-      for (auto& x : d.Inputs) x[input] = (x[input] - mean) / dev;
+      for (auto& x : d.Inputs) x[input] = static_cast<double>((x[input] - mean) / dev);  // kept as a double
     ++input;
   }
   return d;
@@ -210,12 +214,14 @@ std::vector<double> Pass(const Weights& w, const std::vector<long double>& input
 
 // What the test works out for one network on one data set.
 struct Figures {
-  std::vector<std::vector<double>> Outputs;   // per vector
-  double Error = 0;                           // squared distance to the targets (1 and 0, or the value)
-  int Correct = 0;                            // largest output above 0, first on ties
-  double Balanced = 0;                        // mean over the classes of their share correct
-  std::vector<std::vector<int>> Confusion;    // [true class][predicted class or the extra "none"]
-  std::vector<bool> ListingMiss;              // running maximum from 0.1, an equal later output voids
+  std::vector<std::vector<double>> Outputs;  // per vector
+  // Squared distance to the targets (1 for the class's output, 0 for the others; or the target value).
+  // Both classification sets have as many vectors in every class, so no vector weighs more than another.
+  double Error = 0;
+  int Correct = 0;                          // largest output above 0, the first of equal ones
+  double Balanced = 0;                      // mean over the classes of their share correct
+  std::vector<std::vector<int>> Confusion;  // [true class][predicted class, or the extra "none"]
+  std::vector<bool> ListingMiss;            // running maximum from 0.1; a later equal output voids it
 };
 
 int Winner(const std::vector<double>& y, double start) {
@@ -396,18 +402,20 @@ bool SigmoidInputs(int scheme) { return scheme == 1 || scheme == 2 || scheme == 
 
 std::string Name(const Case& c) {
   static const char* const structures[] = {"standard", "skip", "four-layer", "approximation"};
+  static const char* const trainers[] = {"Determ-1-change", "in-place-Determ-1-change", "backprop"};
   std::ostringstream s;
   s << c.Data << " " << structures[static_cast<int>(c.S)] << " scheme " << c.Scheme << " "
-    << (c.T == Trainer::Search ? "Determ-1-change" : c.T == Trainer::InPlaceSearch ? "in-place-Determ-1-change" : "backprop")
-    << " via " << (c.R == Route::Menu ? "menu" : "batch");
+    << trainers[static_cast<int>(c.T)] << " via " << (c.R == Route::Menu ? "menu" : "batch");
   return s.str();
 }
 
-std::vector<Case> Cases() {
+// Classification: iris and the discrete MONK-1.
+std::vector<Case> ClassificationCases() {
   std::vector<Case> cases;
   for (const char* data : {"iris.dat", "monk1.dat"}) {
     for (int scheme = 1; scheme <= 8; ++scheme) {
-      // The "Create Network" menu has schemes 1 to 6; 7 and 8 come from a batch task's CREATENETWORK.
+      // The "Create Network" menu has schemes 1 to 6; 7 and 8 come from a batch task's CREATENETWORK
+      // (its one-change search runs before backpropagation trains on).
       const Route r = scheme <= 6 ? Route::Menu : Route::Batch;
       cases.push_back({data, Structure::Standard, scheme, Trainer::Search, r});
       cases.push_back({data, Structure::Standard, scheme, Trainer::InPlaceSearch, r});
@@ -417,6 +425,12 @@ std::vector<Case> Cases() {
     // Skip connections take random weights on linear inputs only.
     cases.push_back({data, Structure::Skip, 4, Trainer::Search, Route::Menu});
   }
+  return cases;
+}
+
+// Function approximation on the sine.
+std::vector<Case> ApproximationCases() {
+  std::vector<Case> cases;
   for (int scheme = 1; scheme <= 8; ++scheme)
     cases.push_back({"sine.dat", Structure::FunctionApproximation, scheme, Trainer::Search, Route::Batch});
   return cases;
@@ -438,7 +452,6 @@ class UserRun {
     StartProgram(*wb_);
     wb_->Rng.Seed = 12345;
   }
-  ~UserRun() { wb_.reset(); }
 
   // Every step of the case; false (with the reason recorded) when one of them was refused.
   bool Do() {
@@ -592,7 +605,8 @@ Weights CheckRun(const Case& c, const UserRun& run) {
     // epoch, measured before that epoch's change).
     const std::size_t slash = run.ErrorShown.find(" / ");
     const double shownNow = std::strtod(run.ErrorShown.c_str(), nullptr);
-    const double shownStart = slash == std::string::npos ? std::nan("") : std::strtod(run.ErrorShown.c_str() + slash + 3, nullptr);
+    const double shownStart =
+        slash == std::string::npos ? std::nan("") : std::strtod(run.ErrorShown.c_str() + slash + 3, nullptr);
     switch (c.T) {
       case Trainer::Search:
         EXPECT_TRUE(Printed("Start Error", r.Within("Start Error = "), atStart.Error, 3));
@@ -613,7 +627,8 @@ Weights CheckRun(const Case& c, const UserRun& run) {
       int wrong = 0;
       for (int v = 0; v < n; ++v) {
         if (std::fabs(listed[v].second - own.Outputs[v][0]) > 5e-6 + 1e-9 && wrong++ < 3)
-          ADD_FAILURE() << "vector " << v << ": listed " << listed[v].second << ", own pass " << own.Outputs[v][0];
+          ADD_FAILURE() << "vector " << v << ": listed " << listed[v].second << ", own pass " << own.Outputs[v][0]
+                        << " (through a sigmoid output " << 1 / (1 + std::exp(own.Outputs[v][0])) << ")";
         EXPECT_NEAR(listed[v].first, data.Target[v], 5e-6 + 1e-9);
       }
       EXPECT_EQ(wrong, 0) << "listed outputs unlike the own pass";
@@ -663,14 +678,14 @@ Weights CheckRun(const Case& c, const UserRun& run) {
   return final;
 }
 
-TEST(ReportMatchesOwnPass, EveryFigureDescribesTheTrainedNetwork) {
-  const test::TempProgramDir root("wl_own_pass_");
+// Runs the cases, each in a program of its own below `root`, and checks their files.
+void CheckCases(const std::vector<Case>& cases, const fs::path& root) {
   // Trained weights by case, for the sigmoid-against-linear check.
   std::map<std::string, Weights> trained;
   int index = 0;
-  for (const Case& c : Cases()) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(Name(c));
-    UserRun run(root.Path() / std::to_string(index++), c);
+    UserRun run(root / std::to_string(index++), c);
     if (!run.Do()) {
       ADD_FAILURE() << "refused at " << run.Refusal;
       continue;
@@ -680,7 +695,7 @@ TEST(ReportMatchesOwnPass, EveryFigureDescribesTheTrainedNetwork) {
 
   // The deterministic weights on sigmoid inputs (scheme 1) and on linear inputs (scheme 3) train to
   // different networks.
-  for (Case c : Cases()) {
+  for (Case c : cases) {
     if (c.Scheme != 1) continue;
     const std::string sigmoidName = Name(c);
     c.Scheme = 3;
@@ -689,6 +704,18 @@ TEST(ReportMatchesOwnPass, EveryFigureDescribesTheTrainedNetwork) {
     EXPECT_TRUE(sigmoidNet->second != linearNet->second)
         << "sigmoid and linear inputs trained alike: " << sigmoidName << " and its scheme 3";
   }
+}
+
+TEST(ReportMatchesOwnPass, EveryFigureDescribesTheTrainedNetwork) {
+  const test::TempProgramDir root("wl_own_pass_");
+  CheckCases(ClassificationCases(), root.Path());
+}
+
+// The listing of a function approximator shows the outputs the trained network gives: those whose
+// error the run prints.
+TEST(ReportMatchesOwnPass, AnApproximatorListsTheOutputsItWasTrainedFor) {
+  const test::TempProgramDir root("wl_own_pass_");
+  CheckCases(ApproximationCases(), root.Path());
 }
 
 }  // namespace
