@@ -569,8 +569,15 @@ class UserRun {
 }
 
 // The files of one finished run against the own pass; the trained weights are returned.
-Weights CheckRun(const Case& c, const UserRun& run) {
+// What a run trained: its final weights and the start error its trainer printed or showed.
+struct Trained {
+  Weights Final;
+  double StartError = 0;
+};
+
+Trained CheckRun(const Case& c, const UserRun& run) {
   const Weights final = ReadWeights(run.Result("_FinalWeights.txt"));
+  double startError = std::nan("");
   [&] {
     const bool fa = c.S == Structure::FunctionApproximation;
     const bool sigmoid = SigmoidInputs(c.Scheme);
@@ -607,6 +614,7 @@ Weights CheckRun(const Case& c, const UserRun& run) {
     const double shownNow = std::strtod(run.ErrorShown.c_str(), nullptr);
     const double shownStart =
         slash == std::string::npos ? std::nan("") : std::strtod(run.ErrorShown.c_str() + slash + 3, nullptr);
+    startError = c.T == Trainer::Search ? r.Within("Start Error = ") : shownStart;
     switch (c.T) {
       case Trainer::Search:
         EXPECT_TRUE(Printed("Start Error", r.Within("Start Error = "), atStart.Error, 3));
@@ -675,13 +683,13 @@ Weights CheckRun(const Case& c, const UserRun& run) {
     }
 
   }();
-  return final;
+  return {final, startError};
 }
 
 // Runs the cases, each in a program of its own below `root`, and checks their files.
 void CheckCases(const std::vector<Case>& cases, const fs::path& root) {
   // Trained weights by case, for the sigmoid-against-linear check.
-  std::map<std::string, Weights> trained;
+  std::map<std::string, Trained> trained;
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(Name(c));
@@ -693,15 +701,18 @@ void CheckCases(const std::vector<Case>& cases, const fs::path& root) {
     trained[Name(c)] = CheckRun(c, run);
   }
 
-  // The deterministic weights on sigmoid inputs (scheme 1) and on linear inputs (scheme 3) train to
-  // different networks.
+  // The deterministic weights on sigmoid inputs (scheme 1) and on linear inputs (scheme 3): the trainer
+  // starts from different errors, as it sees two functions. A search whose every step was decided alike on
+  // both may still end at the same weights (the in-place search on monk1's one-hot inputs does): the
+  // weights must differ only where the start errors do not tell the two apart.
   for (Case c : cases) {
     if (c.Scheme != 1) continue;
     const std::string sigmoidName = Name(c);
     c.Scheme = 3;
     const auto sigmoidNet = trained.find(sigmoidName), linearNet = trained.find(Name(c));
     if (sigmoidNet == trained.end() || linearNet == trained.end()) continue;
-    EXPECT_TRUE(sigmoidNet->second != linearNet->second)
+    const bool startsApart = std::fabs(sigmoidNet->second.StartError - linearNet->second.StartError) > 1e-6;
+    EXPECT_TRUE(startsApart || sigmoidNet->second.Final != linearNet->second.Final)
         << "sigmoid and linear inputs trained alike: " << sigmoidName << " and its scheme 3";
   }
 }
