@@ -7,7 +7,7 @@ set EpochEditT2 4
 answer open DATA/xor.dat
 click Simple1
 set HiddenEditT2 2
-click DeterministicValues
+click DetermLinearInput1
 click NTButton
 expect no-message
 check CMBox
