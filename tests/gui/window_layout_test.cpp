@@ -478,9 +478,11 @@ class DeskTest : public testing::TestWithParam<Desk> {
 };
 
 // After a run the progress plot covers neither the main window's menu bar, from which the user goes on,
-// nor the fields of its "Training Progress" group, which the run writes; where the screen has no room for
-// the whole plot beside them, the plot is made lower (by a third at most).
-TEST_P(DeskTest, TheProgressPlotCoversNeitherTheMenuBarNorTheProgressFields) {
+// nor the fields of its "Training Progress" group, which the run writes, nor the training method's choice
+// and the "New Training" and "Continue training" buttons, with which the next run starts; where the screen
+// has no room for the whole plot beside them, the plot is made smaller (by a third at most). At 120 dpi on
+// 1280 x 1024 (seen as 1024 x 819) the plot once covered the method buttons and half of "New Training".
+TEST_P(DeskTest, TheProgressPlotLeavesTheMenuBarTheProgressFieldsAndTheTrainingControlsInSight) {
   TrainIrisByClicks(wb, plat_);
   Settle(400);
   ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
@@ -495,6 +497,13 @@ TEST_P(DeskTest, TheProgressPlotCoversNeitherTheMenuBarNorTheProgressFields) {
   for (QWidget* w : group->findChildren<QWidget*>())
     if (w->isVisibleTo(main) && IsControl(w)) inSight.emplace_back(NameOf(w), OnScreen(w));
   ASSERT_GT(inSight.size(), 3u);
+  for (const char* name : {"S1DT2", "S1RT2", "S2DT2", "S2RT2", "NGT2", "BPButton", "D2zeroButton", "TrainingInMatlab",
+                           "TrainingT2", "NTButton"}) {
+    QWidget* w = main->View().WidgetOf(name);
+    ASSERT_NE(w, nullptr) << name;
+    ASSERT_TRUE(w->isVisibleTo(main)) << name;
+    inSight.emplace_back(name, OnScreen(w));
+  }
   for (const auto& [name, r] : inSight)
     EXPECT_FALSE(plot.intersects(r)) << DeskName(GetParam()) << ": " << name << " " << Text(r) << " under the plot "
                                      << Text(plot);
@@ -598,6 +607,17 @@ TEST(PlaceClearOf, KeepsSeveralPartsClearAndGivesUpTheLeastNeededLast) {
   const QRect fields(300, 389, 400, 30), bar(200, 20, 824, 20);
   const QRect got = PlaceClearOf(small, {0, 243, 802, 525}, std::vector<QRect>{fields, bar}, 350);
   EXPECT_EQ(Text(got), Text({0, 0, 802, 389}));
+  // A frame that may also be made narrower: on 1024 x 819, left of the main window's side column (the
+  // training controls) and between its menu bar and its bottom group, as large as that box lets it; the
+  // parts all stay clear. Allowed no narrower than it is, it gives up the least needed parts instead.
+  const QRect seen(0, 0, 1024, 819);
+  const std::vector<QRect> parts = {{300, 700, 500, 30}, {780, 60, 240, 400}, {171, 690, 850, 120}, {171, 20, 853, 22}};
+  const QRect narrower = PlaceClearOf(seen, {0, 294, 802, 525}, parts, QSize(534, 350));
+  EXPECT_EQ(Text(narrower), Text({0, 165, 780, 525}));
+  for (const QRect& r : parts) EXPECT_FALSE(narrower.intersects(r)) << Text(r);
+  const QRect keepsWidth = PlaceClearOf(seen, {0, 294, 802, 525}, parts, 350);
+  EXPECT_EQ(keepsWidth.width(), 802);
+  EXPECT_TRUE(keepsWidth.intersects(parts[1]) || keepsWidth.intersects(parts[3]));
 }
 
 // A window the program shows stands where it was placed as soon as the window system has framed it, its
