@@ -29,6 +29,7 @@
 #include "gui/qt_platform.h"
 #include "gui/screen_place.h"
 #include "platform/controls.h"
+#include "support/gui_test_platform.h"
 #include "support/program_start.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
@@ -42,11 +43,17 @@ using test::ReadText;
 
 // With WL_SCREENSHOT_DIR set, under a window system, the whole screen is saved there as `what`.png, for a
 // look by eye.
-void KeepScreenFor(const std::string& what) {
+// With a window `w`, that window as it paints itself (a dialog just shown may not have reached the screen).
+void KeepScreenFor(const std::string& what, QWidget* w = nullptr) {
   const char* out = std::getenv("WL_SCREENSHOT_DIR");
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!out || !screen || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  screen->grabWindow(0).save(QString::fromStdString(std::string(out) + "/" + what + ".png"));
+  const QString file = QString::fromStdString(std::string(out) + "/" + what + ".png");
+  if (w) {
+    w->grab().save(file);
+  } else {
+    screen->grabWindow(0).save(file);
+  }
 }
 
 TEST(QtFileFilter, ConvertsPairsToQtFilters) {
@@ -267,7 +274,7 @@ TEST(QtPlatform, TheFileDialogShowsTheResultNamesAndSizesWhole) {
         fault += "the columns end at " + std::to_string(rowEnds) + " in a view " +
                  std::to_string(view->viewport()->width()) + " wide; ";
       if (!area.contains(dialog->frameGeometry())) fault += "the dialog lies off the screen; ";
-      KeepScreenFor(std::string("file_dialog_") + std::to_string(&c - cases));
+      KeepScreenFor(std::string("file_dialog_") + std::to_string(&c - cases), dialog);
       dialog->reject();
     });
     look.start();
@@ -282,9 +289,11 @@ TEST(QtPlatform, TheFileDialogShowsTheResultNamesAndSizesWhole) {
 // (at 1920 x 1080 one once opened over the main window's progress group with the lower left of the screen
 // empty); only when none is left is it cascaded off the editors open.
 TEST(QtPlatform, ANewEditorOpensOnFreeSpaceBeforeCascading) {
+  const QRect area(0, 0, 1920, 1080);
+  // A window manager keeps the windows on its own screen: a larger one is acted offscreen only.
+  if (!test::DisplayHolds(area.size())) GTEST_SKIP() << "the display is smaller than " << area.width() << "x" << area.height();
   test::TempProgramDir dir{"wl_gui_"};
   QtPlatform p(dir.Str());
-  const QRect area(0, 0, 1920, 1080);
   SetScreenArea(area);
   auto settle = [] { test::SettleShownWindows(); test::DeliverEventsFor(300); };
   // Another window of the program along the bottom: room for two editors side by side above it.
