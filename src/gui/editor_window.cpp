@@ -92,9 +92,9 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 void EditorWindow::showEvent(QShowEvent* event) {
   // The window system would put a new editor where it likes, on the other windows (the main window's
   // progress group) while free screen space is left, or where it put the last one, hiding it. It goes on
-  // free space first: where it covers none of the program's windows, whole or made smaller down to two
-  // thirds of its size, as near the screen's top left as that allows; else, with others open, one step
-  // right of and below them (the first one it would lie on, and so on).
+  // free space first: where it covers none of the program's windows, whole or made smaller down to half
+  // its size, as near the screen's top left as that allows; else, with others open, one step right of and
+  // below them (the first one it would lie on, and so on).
   if (!shown_ && !event->spontaneous()) {
     shown_ = true;
     if (!PlaceOnFreeSpace()) Cascade();
@@ -107,7 +107,8 @@ bool EditorWindow::PlaceOnFreeSpace() {
   if (area.isEmpty()) return false;
   const QMargins m = FrameMargins(this);
   const QSize frame = size().grownBy(m);
-  const QRect to = FreePlace(this, QRect(area.topLeft(), frame), frame * 2 / 3);
+  // Half its size still shows some twenty lines of a report: better than covering the windows of the run.
+  const QRect to = FreePlace(this, QRect(area.topLeft(), frame), frame / 2);
   if (to.isNull()) return false;
   resize(to.size().shrunkBy(m).expandedTo(minimumSize()));
   // Not framed yet, the window is placed by its client: it goes where its frame, put at that place, has

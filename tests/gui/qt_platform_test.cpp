@@ -158,8 +158,9 @@ TEST(QtPlatform, TheEditorAndTheHelpStayWholeOnTheScreen) {
 }
 
 // A report opened while others are open does not open on their place (where the window system would put
-// it again): each new editor goes a step right of and below the ones it would lie on, their title bars in
-// sight, and all stay on the screen. An editor opened after one was closed takes the free place.
+// it again): each new editor goes on the free space left or, where it would lie on others, a step right of
+// and below them, their title bars in sight, and all stay on the screen. An editor opened after one was
+// closed takes the free place.
 TEST(QtPlatform, ANewEditorIsCascadedFromTheOpenOnes) {
   test::TempProgramDir dir{"wl_gui_"};
   QtPlatform p(dir.Str());

@@ -33,6 +33,7 @@
 #include "analysis/representation_windows.h"
 #include "analysis/signal_plots.h"
 #include "analysis/weight_forms.h"
+#include "gui/editor_window.h"
 #include "gui/gtp_window.h"
 #include "gui/main_window.h"
 #include "gui/program_windows.h"
@@ -510,6 +511,32 @@ TEST_P(DeskTest, TheProgressPlotLeavesTheMenuBarTheProgressFieldsAndTheTrainingC
   EXPECT_EQ(WindowFault(gtp, screen_), "") << DeskName(GetParam());
   EXPECT_GE(gtp->height(), wb.GTP.Height * 2 / 3);
   KeepScreen("progress_plot");
+}
+
+// A report opened after a run goes on free screen space where the screen has some: on 1920 x 1080 (and
+// 1536 x 864, as it is seen at 120 dpi) a new editor once opened over the main window's progress group while
+// the lower left of the screen was empty. It covers neither the main window nor the progress plot there,
+// and stays whole on the screen everywhere.
+TEST_P(DeskTest, AReportOpenedAfterARunGoesOnFreeScreenSpace) {
+  TrainIrisByClicks(wb, plat_);
+  Settle(400);
+  ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
+  const std::string report = wb.Path("results/iris_RE.txt");
+  std::ofstream(report) << "epoch  error\n12  3.9628\n";
+  plat_.QtPlatform::OpenInEditor(report);
+  test::SettleShownWindows();
+  ASSERT_EQ(plat_.Editors().size(), 1u);
+  const EditorWindow* editor = plat_.Editors().front();
+  const QRect frame = editor->frameGeometry();
+  EXPECT_TRUE(screen_.contains(frame)) << DeskName(GetParam()) << ": " << Text(frame);
+  if (GetParam().Screen.width() >= 1536) {
+    for (const QWidget* w : {static_cast<const QWidget*>(windows.Main()), static_cast<const QWidget*>(windows.Progress())})
+      EXPECT_FALSE(frame.intersects(w->frameGeometry()))
+          << DeskName(GetParam()) << ": the editor " << Text(frame) << " covers " << NameOf(w) << " "
+          << Text(w->frameGeometry());
+  }
+  KeepScreen("report_editor");
+  for (EditorWindow* e : plat_.Editors()) e->close();
 }
 
 // The trajectory windows opened one after another after a surface, each cascaded off the one it would open
