@@ -110,10 +110,18 @@ bool EditorWindow::PlaceOnFreeSpace() {
   // Half its size still shows some twenty lines of a report: better than covering the windows of the run.
   const QRect to = FreePlace(this, QRect(area.topLeft(), frame), frame / 2);
   if (to.isNull()) return false;
-  resize(to.size().shrunkBy(m).expandedTo(minimumSize()));
-  // Not framed yet, the window is placed by its client: it goes where its frame, put at that place, has
-  // its client.
-  move(frameGeometry() == geometry() ? to.topLeft() + QPoint(m.left(), m.top()) : to.topLeft());
+  QSize client = to.size().shrunkBy(m);
+  QPoint at = to.topLeft();
+  if (frameGeometry() == geometry()) {
+    // Not framed yet, the window is placed by its client: it goes where its frame, put at that place, has
+    // its client. Until it is framed, its place is taken for its frame's (KeepOnScreen as it is shown):
+    // it is made smaller by what would then reach past the free area, so that it is not moved up.
+    at += QPoint(m.left(), m.top());
+    client -= QSize(std::max(0, at.x() + to.width() - area.right() - 1),
+                    std::max(0, at.y() + to.height() - area.bottom() - 1));
+  }
+  resize(client.expandedTo(minimumSize()));
+  move(at);
   return true;
 }
 
