@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "gui/screen_place.h"
+#include "gui/title_width.h"
 
 namespace wl {
 
@@ -62,7 +63,10 @@ bool EditorWindow::Save() {
   const QString text = text_->toPlainText();
   const QByteArray bytes = latin1_ ? text.toLatin1() : text.toUtf8();
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    QMessageBox::warning(this, QStringLiteral("WeightLab"), QStringLiteral("Cannot write ") + path_);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("WeightLab"), QStringLiteral("Cannot write ") + path_,
+                    QMessageBox::Ok, this);
+    KeepTitleWhole(box);
+    box.exec();
     return false;
   }
   text_->document()->setModified(false);
@@ -71,10 +75,12 @@ bool EditorWindow::Save() {
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
   if (text_->document()->isModified()) {
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("WeightLab Editor"),
-        QStringLiteral("Save the changes to ") + QFileInfo(path_).fileName() + QStringLiteral("?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("WeightLab Editor"),
+                    QStringLiteral("Save the changes to ") + QFileInfo(path_).fileName() + QStringLiteral("?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    KeepTitleWhole(box);
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
     if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !Save())) {
       event->ignore();
       return;
@@ -84,37 +90,66 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 void EditorWindow::showEvent(QShowEvent* event) {
-  // The window system would put a new editor where it put the last one, hiding it: with others open, it
-  // goes one step right of and below them (the first one it would lie on, and so on).
+  // The window system would put a new editor where it likes, on the other windows (the main window's
+  // progress group) while free screen space is left, or where it put the last one, hiding it. It goes on
+  // free space first: where it covers none of the program's windows, whole or made smaller down to half
+  // its size, as near the screen's top left as that allows; else, with others open, one step right of and
+  // below them (the first one it would lie on, and so on).
   if (!shown_ && !event->spontaneous()) {
     shown_ = true;
-    const EditorWindow* older = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* e = dynamic_cast<EditorWindow*>(w); e && e != this && e->isVisible() && !e->isMinimized())
-        if (!older || e->frameGeometry().top() < older->frameGeometry().top()) older = e;
-    if (older) {
-      const QPoint at = CascadedPlace(this, older->frameGeometry().topLeft());
-      // Not framed yet, the window is placed by its client: it goes where a frame like the older one's, put
-      // at that place, has its client, and is made smaller where the screen's edge would move it back.
-      QPoint client = at;
-      if (frameGeometry() == geometry()) client += older->geometry().topLeft() - older->frameGeometry().topLeft();
-      const QRect area = FreeScreenArea(older);
-      const QMargins m = FrameMargins(this);
-      if (!area.isEmpty()) {
-        // Down to two thirds of its size, as a cascaded window is; below that it is moved back instead.
-        const QSize room(area.right() + 1 - client.x() - m.left() - m.right(),
-                         area.bottom() + 1 - client.y() - m.top() - m.bottom());
-        QSize size = this->size();
-        if (size.width() > room.width() && room.width() >= size.width() * 2 / 3)
-          size.setWidth(std::max(minimumWidth(), room.width()));
-        if (size.height() > room.height() && room.height() >= size.height() * 2 / 3)
-          size.setHeight(std::max(minimumHeight(), room.height()));
-        resize(size);
-      }
-      move(client);
-    }
+    if (!PlaceOnFreeSpace()) Cascade();
   }
   QMainWindow::showEvent(event);
+}
+
+bool EditorWindow::PlaceOnFreeSpace() {
+  const QRect area = FreeScreenArea(this);
+  if (area.isEmpty()) return false;
+  const QMargins m = FrameMargins(this);
+  const QSize frame = size().grownBy(m);
+  // Half its size still shows some twenty lines of a report: better than covering the windows of the run.
+  const QRect to = FreePlace(this, QRect(area.topLeft(), frame), frame / 2);
+  if (to.isNull()) return false;
+  QSize client = to.size().shrunkBy(m);
+  QPoint at = to.topLeft();
+  if (frameGeometry() == geometry()) {
+    // Not framed yet, the window is placed by its client: it goes where its frame, put at that place, has
+    // its client. Until it is framed, its place is taken for its frame's (KeepOnScreen as it is shown):
+    // it is made smaller by what would then reach past the free area, so that it is not moved up.
+    at += QPoint(m.left(), m.top());
+    client -= QSize(std::max(0, at.x() + to.width() - area.right() - 1),
+                    std::max(0, at.y() + to.height() - area.bottom() - 1));
+  }
+  resize(client.expandedTo(minimumSize()));
+  move(at);
+  return true;
+}
+
+void EditorWindow::Cascade() {
+  const EditorWindow* older = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* e = dynamic_cast<EditorWindow*>(w); e && e != this && e->isVisible() && !e->isMinimized())
+      if (!older || e->frameGeometry().top() < older->frameGeometry().top()) older = e;
+  if (!older) return;
+  const QPoint at = CascadedPlace(this, older->frameGeometry().topLeft());
+  // Not framed yet, the window is placed by its client: it goes where a frame like the older one's, put
+  // at that place, has its client, and is made smaller where the screen's edge would move it back.
+  QPoint client = at;
+  if (frameGeometry() == geometry()) client += older->geometry().topLeft() - older->frameGeometry().topLeft();
+  const QRect area = FreeScreenArea(older);
+  const QMargins m = FrameMargins(this);
+  if (!area.isEmpty()) {
+    // Down to two thirds of its size, as a cascaded window is; below that it is moved back instead.
+    const QSize room(area.right() + 1 - client.x() - m.left() - m.right(),
+                     area.bottom() + 1 - client.y() - m.top() - m.bottom());
+    QSize size = this->size();
+    if (size.width() > room.width() && room.width() >= size.width() * 2 / 3)
+      size.setWidth(std::max(minimumWidth(), room.width()));
+    if (size.height() > room.height() && room.height() >= size.height() * 2 / 3)
+      size.setHeight(std::max(minimumHeight(), room.height()));
+    resize(size);
+  }
+  move(client);
 }
 
 }  // namespace wl

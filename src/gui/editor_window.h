@@ -1,7 +1,7 @@
 #pragma once
 // The editor window of text reports and parameter files: the file in a fixed-width font, with Save and
-// Close. It does not block the program; several can be open at once, each new one cascaded from the
-// editors already open, so that none opens on another's place.
+// Close. It does not block the program; several can be open at once, each new one on free screen space
+// where there is some, else cascaded from the editors already open, so that none opens on another's place.
 #include <QMainWindow>
 #include <QString>
 
@@ -24,6 +24,9 @@ class EditorWindow : public QMainWindow {
 
  private:
   void Load();
+  // Where a new editor goes: on free space (false when the screen has none), else cascaded.
+  bool PlaceOnFreeSpace();
+  void Cascade();
 
   QString path_;
   QPlainTextEdit* text_;

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QHash>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -71,6 +70,13 @@ class WidenWhenShown : public QObject {
 
 }  // namespace
 
+QString FileKindText(const QMimeDatabase& mimes, const QFileInfo& info) {
+  // As the dialog's model names it: by the file's name and, where that does not tell, by its contents (a
+  // ".dat" data set is a "plain text document").
+  const QMimeType mime = mimes.mimeTypeForFile(info);
+  return mime.comment().isEmpty() ? mime.name() : mime.comment();
+}
+
 void FitFileDialogToNames(QFileDialog& dialog, const QString& folder, const QString& proposedName) {
   QTreeView* view = DetailView(dialog);
   if (!view) return;
@@ -78,21 +84,18 @@ void FitFileDialogToNames(QFileDialog& dialog, const QString& folder, const QStr
   const QLocale locale = QLocale::system();
   // The widest text of each column: name, size, kind and date, as the dialog writes them.
   int name = fm.horizontalAdvance(QFileInfo(proposedName).fileName()), size = 0, kind = 0, date = 0;
-  QHash<QString, int> kinds;  // the width of each suffix's kind, looked up once
   const QMimeDatabase mimes;
   QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   for (int n = 0; n < kNamesMeasured && it.hasNext(); ++n) {
     const QFileInfo info = it.nextFileInfo();
     name = std::max(name, fm.horizontalAdvance(info.fileName()));
     date = std::max(date, fm.horizontalAdvance(locale.toString(info.lastModified(), QLocale::ShortFormat)));
-    if (!info.isFile()) continue;
-    size = std::max(size, fm.horizontalAdvance(locale.formattedDataSize(info.size())));
-    auto known = kinds.find(info.suffix());
-    if (known == kinds.end()) {
-      const QMimeType mime = mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-      known = kinds.insert(info.suffix(), fm.horizontalAdvance(mime.comment().isEmpty() ? mime.name() : mime.comment()));
+    if (!info.isFile()) {
+      if (info.isDir()) kind = std::max(kind, fm.horizontalAdvance(QStringLiteral("Folder")));
+      continue;
     }
-    kind = std::max(kind, *known);
+    size = std::max(size, fm.horizontalAdvance(locale.formattedDataSize(info.size())));
+    kind = std::max(kind, fm.horizontalAdvance(FileKindText(mimes, info)));
   }
   // Beside the text: the entry's icon, the margins of icon and text, and a little room.
   const QStyle* style = view->style();

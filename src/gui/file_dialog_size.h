@@ -5,6 +5,8 @@
 #include <QString>
 
 class QFileDialog;
+class QFileInfo;
+class QMimeDatabase;
 
 namespace wl {
 
@@ -12,5 +14,7 @@ namespace wl {
 // few thousand) and for `proposedName`, and the dialog, when it is shown, wide enough for its columns, as
 // far as the free area of the screen allows. Columns the user made wider (kept by Qt between dialogs) stay.
 void FitFileDialogToNames(QFileDialog& dialog, const QString& folder, const QString& proposedName);
+// The kind of a file as the dialog's "Type" column names it: by its name, else by its contents.
+QString FileKindText(const QMimeDatabase& mimes, const QFileInfo& info);
 
 }  // namespace wl

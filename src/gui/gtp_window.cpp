@@ -31,6 +31,8 @@ constexpr int kRowRightMargin = 10;
 // The left edges of the labels and buttons on the window's bottom row.
 constexpr int kLabel3Left = 60, kLabel2Left = 140, kLabel1Left = 240;
 constexpr int kButton1Left = 420, kButton2Left = 490, kResizeEditLeft = 575, kResizeLeft = 645, kButton3Left = 715;
+// The bottom row packed in a window made narrower: from this left edge, with these gaps.
+constexpr int kPackedLeft = 8, kPackedGap = 6;
 
 }  // namespace
 
@@ -90,29 +92,29 @@ GtpWindow::GtpWindow(Workbench& wb) : QWidget(nullptr, Qt::Window), wb_(wb) {
 
 GtpWindow::~GtpWindow() { wb_.GTP.RemoveListener(listener_); }
 
-void GtpWindow::ApplyGeometry() {
+int GtpWindow::LayOutRow(bool packed, int lowered, bool apply) {
   const TGTP& g = wb_.GTP;
-  const int lowered = std::clamp(lowered_, 0, std::max(0, g.Height / 2));
-  const double q = g.Plot.q;
-  picture_->setGeometry(1, 2, RoundInt(790 * q), RoundInt(420 * q) - lowered);
-  // At the Part's places, each as wide as its caption needs in this font and right of the one before it.
+  // At the Part's places, each as wide as its caption needs in this font and right of the one before it;
+  // packed, each one a gap right of the one before, from the window's left edge, as wide as its text needs.
   int right = 0;
   // A label's colour key stands in front of it, the label moved right by the key's room.
-  auto place = [this, &right, lowered](const char* name, int left, int top, int w, QWidget* key = nullptr) {
-    if (QWidget* cell = view_->CellOf(name)) {
-      cell->adjustSize();
-      int width = w > 0 ? w : cell->sizeHint().width();
-      if (auto* button = qobject_cast<QPushButton*>(cell))
-        width = std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + 16);
-      left = std::max(left, right + 4);
-      const int height = cell->sizeHint().height();
-      if (key) {
-        key->setGeometry(left, top - lowered + (height - kKeyHeight) / 2, kKeyWidth, kKeyHeight);
-        left += kKeyWidth + kKeyGap;
-      }
-      cell->setGeometry(left, top - lowered, width, height);
-      right = left + width;
+  auto place = [&](const char* name, int left, int top, int w, QWidget* key = nullptr) {
+    QWidget* cell = view_->CellOf(name);
+    if (!cell) return;
+    if (apply) cell->adjustSize();
+    int width = w > 0 && !packed ? w : cell->sizeHint().width();
+    if (auto* button = qobject_cast<QPushButton*>(cell)) {
+      if (w > 0) width = std::max(width, packed ? w * 4 / 5 : w);
+      width = std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + 16);
     }
+    left = packed ? (right == 0 ? kPackedLeft : right + kPackedGap) : std::max(left, right + 4);
+    const int height = cell->sizeHint().height();
+    if (key) {
+      if (apply) key->setGeometry(left, top - lowered + (height - kKeyHeight) / 2, kKeyWidth, kKeyHeight);
+      left += kKeyWidth + kKeyGap;
+    }
+    if (apply) cell->setGeometry(left, top - lowered, width, height);
+    right = left + width;
   };
   place("Label3", kLabel3Left, g.Label23Top, 0, keys_[2]);
   place("Label2", kLabel2Left, g.Label23Top, 0, keys_[1]);
@@ -122,12 +124,31 @@ void GtpWindow::ApplyGeometry() {
   place("ResizeEdit", kResizeEditLeft, g.ButtonsTop, 65);
   place("ResizeButton", kResizeLeft, g.ButtonsTop, 65);
   place("Button3", kButton3Left, g.ButtonsTop, 75);
-  rowRight_ = right;
+  return right;
+}
+
+void GtpWindow::ApplyGeometry() {
+  const TGTP& g = wb_.GTP;
+  const int lowered = std::clamp(lowered_, 0, std::max(0, g.Height / 2));
+  const double q = g.Plot.q;
+  // The row at its places gives the window's width; a window made narrower packs it, never narrower than
+  // the packed row needs.
+  MeasureRow();
+  const int width = std::max(WidthNeeded() - std::max(0, narrowed_), LeastWidth());
+  LayOutRow(rowRight_ + kRowRightMargin > width, lowered, true);
+  picture_->setGeometry(1, 2, std::min(RoundInt(790 * q), width - 2), RoundInt(420 * q) - lowered);
   // Asked for only when it changes: laid out again with every picture of a run, the window asks the window
   // system nothing.
-  AskSize(this, QSize(WidthNeeded(), g.Height - lowered));
+  AskSize(this, QSize(width, g.Height - lowered));
   for (const char* name : {"PaintBox1", "Image1", "Image2"})
     if (QWidget* cell = view_->CellOf(name)) cell->hide();
+}
+
+int GtpWindow::LeastWidth() const { return packedRight_ + kRowRightMargin; }
+
+void GtpWindow::MeasureRow() {
+  rowRight_ = LayOutRow(false, 0, false);
+  packedRight_ = LayOutRow(true, 0, false);
 }
 
 void GtpWindow::SyncLabels() {
@@ -170,18 +191,24 @@ int GtpWindow::WidthNeeded() const {
 }
 
 QPoint GtpWindow::ClearPlace() {
-  // The window's whole height first; made lower only when nothing else keeps the fields clear. The size is
-  // settled before it is asked for, so that a placement asks the window system for one size at most.
+  // The window's whole size first; made smaller (narrower, lower) only when nothing else keeps the parts
+  // clear. The size is settled before it is asked for, so that a placement asks the window system for one
+  // size at most.
   lowered_ = 0;
+  narrowed_ = 0;
+  MeasureRow();
   QPoint place(wb_.GTP.Left, wb_.GTP.Top);
   const std::vector<QRect> clear = keepClear_ ? keepClear_() : std::vector<QRect>();
   if (!clear.empty()) {
     const QMargins m = FrameMargins(this);
     const QRect wanted(place, QSize(WidthNeeded(), wb_.GTP.Height).grownBy(m));
-    // Lower by at most a third: below that the picture gets too small to read.
-    const QRect to = PlaceClearOf(FreeScreenArea(this), wanted, clear, wanted.height() * 2 / 3);
+    // Smaller by at most a third (below that the picture gets too small to read), and never narrower than
+    // its bottom row packed needs.
+    const QSize least(std::max(wanted.width() * 2 / 3, LeastWidth() + m.left() + m.right()), wanted.height() * 2 / 3);
+    const QRect to = PlaceClearOf(FreeScreenArea(this), wanted, clear, least);
     place = to.topLeft();
     if (to.height() < wanted.height()) lowered_ = wanted.height() - to.height();
+    if (to.width() < wanted.width()) narrowed_ = wanted.width() - to.width();
   }
   ApplyGeometry();
   return place;

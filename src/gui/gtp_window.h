@@ -38,18 +38,25 @@ class GtpWindow : public QWidget {
   // Places the window and its parts where the model says.
   void ApplyGeometry();
   // Brings the window forward, at the model's place or, when that would cover them, away from the parts of
-  // other windows `keepClear` gives (in screen coordinates, the most needed first; none: none), made lower
-  // if nothing else helps (PlaceClearOf).
+  // other windows `keepClear` gives (in screen coordinates, the most needed first; none: none), made
+  // smaller (narrower, lower) if nothing else helps (PlaceClearOf).
   void ShowFromModel();
   void KeepClearOf(std::function<std::vector<QRect>()> keepClear) { keepClear_ = std::move(keepClear); }
 
  private:
   void OnNotice(const ControlNotice& n);
-  // The model's place, or the one clear of the controls to keep in sight (the window made lower if need
+  // The model's place, or the one clear of the controls to keep in sight (the window made smaller if need
   // be), for the window's frame as now known.
   QPoint ClearPlace();
   // The window's width: the model's, or what the bottom row needs when that is more.
   int WidthNeeded() const;
+  // The least width: what the bottom row needs packed.
+  int LeastWidth() const;
+  // Lays out the bottom row (labels with their keys, buttons) at its places or packed from the left edge,
+  // for a window made `lowered` pixels lower; with `apply` false only measures. Gives where the row ends.
+  int LayOutRow(bool packed, int lowered, bool apply);
+  // Measures the row both ways (rowRight_, packedRight_).
+  void MeasureRow();
   void RefreshPicture();
   void SyncLabels();
 
@@ -62,8 +69,11 @@ class GtpWindow : public QWidget {
   std::function<std::vector<QRect>()> keepClear_;
   // The pixels the window is made lower than the model's height (the picture shows scaled down).
   int lowered_ = 0;
-  // Where the bottom row ends, as last laid out.
+  // The pixels the window is made narrower than its width needed (the picture shows scaled down).
+  int narrowed_ = 0;
+  // Where the bottom row ends at its places, and packed, as last measured.
   int rowRight_ = 0;
+  int packedRight_ = 0;
 };
 
 }  // namespace wl

@@ -149,15 +149,22 @@ void ProgramWindows::Make(const StartupWindow& w) {
   } else if (name == "GTP") {
     gtp_ = new GtpWindow(wb_);
     // The plot leaves the main window's "Training Progress" fields in sight, which a run keeps writing
-    // (the epoch, error and time above all), and then its menu bar, from which the user goes on.
+    // (the epoch, error and time above all), then the training method's choice and the "New Training" and
+    // "Continue training" buttons, with which the user starts the next run, then the group's other fields,
+    // and then its menu bar, from which the user goes on.
     gtp_->KeepClearOf([this] {
       std::vector<QRect> clear;
       if (!main_ || !main_->isVisible()) return clear;
       auto onScreen = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
-      QRect fields;
-      for (const char* name : {"ep", "ge", "TrainingEdit"})
-        if (QWidget* cell = main_->View().CellOf(name); cell && cell->isVisibleTo(main_)) fields |= onScreen(cell);
-      clear.push_back(fields);
+      auto cells = [this, &onScreen](std::initializer_list<const char*> names) {
+        QRect r;
+        for (const char* name : names)
+          if (QWidget* cell = main_->View().CellOf(name); cell && cell->isVisibleTo(main_)) r |= onScreen(cell);
+        return r;
+      };
+      clear.push_back(cells({"ep", "ge", "TrainingEdit"}));
+      clear.push_back(cells({"S1DT2", "S1RT2", "S2DT2", "S2RT2", "NGT2", "BPButton", "D2zeroButton",
+                             "TrainingInMatlab", "TrainingT2", "NTButton"}));
       if (QWidget* group = main_->View().CellOf("GroupBox4"); group && group->isVisibleTo(main_))
         clear.push_back(onScreen(group));
       if (QWidget* bar = main_->menuBar(); bar && bar->isVisibleTo(main_)) clear.push_back(onScreen(bar));

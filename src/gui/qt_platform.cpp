@@ -22,6 +22,7 @@
 #include "gui/editor_window.h"
 #include "gui/file_dialog_size.h"
 #include "gui/screen_place.h"
+#include "gui/title_width.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
 #include "platform/vector_state.h"
@@ -262,6 +263,7 @@ void QtPlatform::ShowMessage(const std::string& text, const std::string& caption
   const pace::Unpaced unpaced;
   QMessageBox box(QMessageBox::NoIcon, caption.empty() ? kAppName : QString::fromStdString(caption),
                   QString::fromStdString(text), QMessageBox::Ok, DialogParent());
+  KeepTitleWhole(box);
   RunDialogOf(box, box.parentWidget());
 }
 
@@ -289,6 +291,7 @@ Answer QtPlatform::AskUser(const std::string& text, const std::string& caption, 
   QMessageBox box(QMessageBox::Question, caption.empty() ? kAppName : QString::fromStdString(caption),
                   QString::fromStdString(text), set, DialogParent());
   box.setEscapeButton(escape);
+  KeepTitleWhole(box);
   RunDialogOf(box, box.parentWidget());
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:

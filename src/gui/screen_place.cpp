@@ -79,7 +79,7 @@ void Place(QWidget* w, QPoint wanted) {
 namespace {
 
 // The frame of `size` placed clear of all of `clear` on `area`, or an empty rectangle: see PlaceClearOf.
-QRect PlaceClearOfAll(const QRect& area, const QRect& start, const std::vector<QRect>& clear, int minHeight) {
+QRect PlaceClearOfAll(const QRect& area, const QRect& start, const std::vector<QRect>& clear, QSize least) {
   auto covers = [&clear](const QRect& r) {
     return std::any_of(clear.begin(), clear.end(), [&r](const QRect& c) { return r.intersects(c); });
   };
@@ -99,34 +99,47 @@ QRect PlaceClearOfAll(const QRect& area, const QRect& start, const std::vector<Q
       if (area.contains(r) && !covers(r) && (best.isNull() || distance(r) < distance(best))) best = r;
     }
   if (!best.isNull()) return best;
-  // Lower: from the area's top or from just below a part, down to the next part under it (or the area's
-  // bottom), where that band is highest; of bands as high, the nearest.
-  std::vector<int> bandTops = {area.top()};
-  for (const QRect& c : clear) bandTops.push_back(c.bottom() + 1);
-  for (int x : lefts) {
-    x = std::max(area.left(), std::min(x, area.right() + 1 - w));
-    for (int top : bandTops) {
-      if (top < area.top() || top > area.bottom()) continue;
-      int bottom = area.bottom() + 1;  // one past the band
-      bool open = true;
-      for (const QRect& c : clear) {
-        if (c.right() < x || c.left() >= x + w) continue;
-        if (c.top() <= top && c.bottom() >= top) open = false;
-        if (c.top() > top) bottom = std::min(bottom, c.top());
-      }
-      const int lower = std::min(h, bottom - top);
-      if (!open || lower < minHeight) continue;
-      const QRect r(x, top, w, lower);
-      if (best.isNull() || r.height() > best.height() || (r.height() == best.height() && distance(r) < distance(best)))
-        best = r;
-    }
+  // Smaller: the free boxes of the area between the parts (each side on the area's edge or on a part's),
+  // the frame as large as a box lets it, down to `least`, and as near its wanted place as the box lets it.
+  // The box that shows the frame largest (by the smaller of its width's and its height's share) wins; of
+  // boxes as good, the nearest.
+  std::vector<int> boxLefts = {area.left()}, boxRights = {area.right() + 1}, boxTops = {area.top()},
+                   boxBottoms = {area.bottom() + 1};
+  for (const QRect& c : clear) {
+    boxLefts.push_back(c.right() + 1);
+    boxRights.push_back(c.left());
+    boxTops.push_back(c.bottom() + 1);
+    boxBottoms.push_back(c.top());
   }
+  double bestShare = 0;
+  for (int left : boxLefts)
+    for (int right : boxRights) {
+      left = std::max(left, area.left());
+      right = std::min(right, area.right() + 1);
+      const int width = std::min(w, right - left);
+      if (width < least.width() || width <= 0) continue;
+      for (int top : boxTops)
+        for (int bottom : boxBottoms) {
+          top = std::max(top, area.top());
+          bottom = std::min(bottom, area.bottom() + 1);
+          const int height = std::min(h, bottom - top);
+          if (height < least.height() || height <= 0) continue;
+          if (covers(QRect(left, top, right - left, bottom - top))) continue;
+          const QRect r(std::clamp(start.left(), left, right - width), std::clamp(start.top(), top, bottom - height),
+                        width, height);
+          const double share = std::min(double(width) / w, double(height) / h);
+          if (best.isNull() || share > bestShare || (share == bestShare && distance(r) < distance(best))) {
+            best = r;
+            bestShare = share;
+          }
+        }
+    }
   return best;
 }
 
 }  // namespace
 
-QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRect>& clear, int minHeight) {
+QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRect>& clear, QSize least) {
   QRect start = wanted;
   start.moveLeft(std::max(area.left(), std::min(start.left(), area.right() + 1 - start.width())));
   start.moveTop(std::max(area.top(), std::min(start.top(), area.bottom() + 1 - start.height())));
@@ -136,10 +149,14 @@ QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRe
     if (!c.isEmpty()) parts.push_back(c);
   // The least needed part is given up first when no place keeps all of them clear.
   for (; !parts.empty(); parts.pop_back()) {
-    const QRect to = PlaceClearOfAll(area, start, parts, minHeight);
+    const QRect to = PlaceClearOfAll(area, start, parts, least);
     if (!to.isNull()) return to;
   }
   return start;
+}
+
+QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRect>& clear, int minHeight) {
+  return PlaceClearOf(area, wanted, clear, QSize(wanted.width(), minHeight));
 }
 
 QRect PlaceClearOf(const QRect& area, const QRect& wanted, const QRect& clear, int minHeight) {
@@ -260,6 +277,15 @@ std::vector<QRect> OtherFrames(const QWidget* w) {
 }
 
 }  // namespace
+
+QRect FreePlace(const QWidget* w, const QRect& wanted, QSize least) {
+  const QRect area = FreeArea(w, wanted.center());
+  if (area.isEmpty()) return {};
+  QRect start(wanted.topLeft(), wanted.size().boundedTo(area.size()));
+  start.moveLeft(std::max(area.left(), std::min(start.left(), area.right() + 1 - start.width())));
+  start.moveTop(std::max(area.top(), std::min(start.top(), area.bottom() + 1 - start.height())));
+  return PlaceClearOfAll(area, start, OtherFrames(w), least);
+}
 
 QPoint CascadedPlace(QWidget* w, QPoint wanted) {
   if (w->windowFlags() & Qt::FramelessWindowHint) return wanted;

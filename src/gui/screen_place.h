@@ -43,9 +43,15 @@ QRect FreeScreenArea(const QWidget* w);
 QRect PlaceClearOf(const QRect& area, const QRect& wanted, const QRect& clear, int minHeight);
 // The same for several parts to keep in sight, the most needed first: the wanted place when it covers
 // none; else the nearest place beside, above or below them where the whole frame covers none; else the
-// frame made lower (down to `minHeight`) where it can be highest between them; and when no place keeps
-// them all clear, the last (the least needed) is given up, and so on.
+// frame made smaller (narrower down to `least`'s width, lower down to its height) in the free box between
+// them and the area's edges where it can be largest; and when no place keeps them all clear, the last (the
+// least needed) is given up, and so on. With `minHeight` the frame keeps its width.
+QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRect>& clear, QSize least);
 QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRect>& clear, int minHeight);
+// A place for a window about to be shown on free screen space: its frame `wanted` (a size and the place it
+// would like) moved, or made smaller down to `least`, so that it covers none of the program's other
+// windows shown (PlaceClearOf); an empty rectangle when the free area has no such place.
+QRect FreePlace(const QWidget* w, const QRect& wanted, QSize least);
 // A window whose parts are placed by hand (it has no layout to say so) keeps room for its controls: its
 // least size is what shows `parts` whole, each at its place and at its least size (its layout's), and no
 // placement (KeepOnScreen, CascadedPlace) makes it smaller than that.

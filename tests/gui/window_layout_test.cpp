@@ -33,6 +33,7 @@
 #include "analysis/representation_windows.h"
 #include "analysis/signal_plots.h"
 #include "analysis/weight_forms.h"
+#include "gui/editor_window.h"
 #include "gui/gtp_window.h"
 #include "gui/main_window.h"
 #include "gui/program_windows.h"
@@ -478,9 +479,11 @@ class DeskTest : public testing::TestWithParam<Desk> {
 };
 
 // After a run the progress plot covers neither the main window's menu bar, from which the user goes on,
-// nor the fields of its "Training Progress" group, which the run writes; where the screen has no room for
-// the whole plot beside them, the plot is made lower (by a third at most).
-TEST_P(DeskTest, TheProgressPlotCoversNeitherTheMenuBarNorTheProgressFields) {
+// nor the fields of its "Training Progress" group, which the run writes, nor the training method's choice
+// and the "New Training" and "Continue training" buttons, with which the next run starts; where the screen
+// has no room for the whole plot beside them, the plot is made smaller (by a third at most). At 120 dpi on
+// 1280 x 1024 (seen as 1024 x 819) the plot once covered the method buttons and half of "New Training".
+TEST_P(DeskTest, TheProgressPlotLeavesTheMenuBarTheProgressFieldsAndTheTrainingControlsInSight) {
   TrainIrisByClicks(wb, plat_);
   Settle(400);
   ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
@@ -495,12 +498,45 @@ TEST_P(DeskTest, TheProgressPlotCoversNeitherTheMenuBarNorTheProgressFields) {
   for (QWidget* w : group->findChildren<QWidget*>())
     if (w->isVisibleTo(main) && IsControl(w)) inSight.emplace_back(NameOf(w), OnScreen(w));
   ASSERT_GT(inSight.size(), 3u);
+  for (const char* name : {"S1DT2", "S1RT2", "S2DT2", "S2RT2", "NGT2", "BPButton", "D2zeroButton", "TrainingInMatlab",
+                           "TrainingT2", "NTButton"}) {
+    QWidget* w = main->View().WidgetOf(name);
+    ASSERT_NE(w, nullptr) << name;
+    ASSERT_TRUE(w->isVisibleTo(main)) << name;
+    inSight.emplace_back(name, OnScreen(w));
+  }
   for (const auto& [name, r] : inSight)
     EXPECT_FALSE(plot.intersects(r)) << DeskName(GetParam()) << ": " << name << " " << Text(r) << " under the plot "
                                      << Text(plot);
   EXPECT_EQ(WindowFault(gtp, screen_), "") << DeskName(GetParam());
   EXPECT_GE(gtp->height(), wb.GTP.Height * 2 / 3);
   KeepScreen("progress_plot");
+}
+
+// A report opened after a run goes on free screen space where the screen has some: on 1920 x 1080 (and
+// 1536 x 864, as it is seen at 120 dpi) a new editor once opened over the main window's progress group while
+// the lower left of the screen was empty. It covers neither the main window nor the progress plot there,
+// and stays whole on the screen everywhere.
+TEST_P(DeskTest, AReportOpenedAfterARunGoesOnFreeScreenSpace) {
+  TrainIrisByClicks(wb, plat_);
+  Settle(400);
+  ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
+  const std::string report = wb.Path("results/iris_RE.txt");
+  std::ofstream(report) << "epoch  error\n12  3.9628\n";
+  plat_.QtPlatform::OpenInEditor(report);
+  test::SettleShownWindows();
+  ASSERT_EQ(plat_.Editors().size(), 1u);
+  const EditorWindow* editor = plat_.Editors().front();
+  const QRect frame = editor->frameGeometry();
+  EXPECT_TRUE(screen_.contains(frame)) << DeskName(GetParam()) << ": " << Text(frame);
+  if (GetParam().Screen.width() >= 1536) {
+    for (const QWidget* w : {static_cast<const QWidget*>(windows.Main()), static_cast<const QWidget*>(windows.Progress())})
+      EXPECT_FALSE(frame.intersects(w->frameGeometry()))
+          << DeskName(GetParam()) << ": the editor " << Text(frame) << " covers " << NameOf(w) << " "
+          << Text(w->frameGeometry());
+  }
+  KeepScreen("report_editor");
+  for (EditorWindow* e : plat_.Editors()) e->close();
 }
 
 // The trajectory windows opened one after another after a surface, each cascaded off the one it would open
@@ -598,6 +634,17 @@ TEST(PlaceClearOf, KeepsSeveralPartsClearAndGivesUpTheLeastNeededLast) {
   const QRect fields(300, 389, 400, 30), bar(200, 20, 824, 20);
   const QRect got = PlaceClearOf(small, {0, 243, 802, 525}, std::vector<QRect>{fields, bar}, 350);
   EXPECT_EQ(Text(got), Text({0, 0, 802, 389}));
+  // A frame that may also be made narrower: on 1024 x 819, left of the main window's side column (the
+  // training controls) and between its menu bar and its bottom group, as large as that box lets it; the
+  // parts all stay clear. Allowed no narrower than it is, it gives up the least needed parts instead.
+  const QRect seen(0, 0, 1024, 819);
+  const std::vector<QRect> parts = {{300, 700, 500, 30}, {780, 60, 240, 400}, {171, 690, 850, 120}, {171, 20, 853, 22}};
+  const QRect narrower = PlaceClearOf(seen, {0, 294, 802, 525}, parts, QSize(534, 350));
+  EXPECT_EQ(Text(narrower), Text({0, 165, 780, 525}));
+  for (const QRect& r : parts) EXPECT_FALSE(narrower.intersects(r)) << Text(r);
+  const QRect keepsWidth = PlaceClearOf(seen, {0, 294, 802, 525}, parts, 350);
+  EXPECT_EQ(keepsWidth.width(), 802);
+  EXPECT_TRUE(keepsWidth.intersects(parts[1]) || keepsWidth.intersects(parts[3]));
 }
 
 // A window the program shows stands where it was placed as soon as the window system has framed it, its
