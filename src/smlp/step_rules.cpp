@@ -559,6 +559,21 @@ bool StateRules(const Workbench& wb, StepRules& r, const std::vector<int>& offse
     }
   };
 
+  // The states that differ from each state in one feature and take its class: the fewer, the fewer blocks
+  // can hold the state, so such states seed the blocks first.
+  std::vector<int> alike(static_cast<std::size_t>(count), 0);
+  for (long idx = 0; idx < count; ++idx)
+    for (std::size_t i = 0; i < nu; ++i) {
+      const long at = idx / stride[i] % static_cast<long>(states[i].size());
+      for (long q = 0; q < static_cast<long>(states[i].size()); ++q)
+        if (q != at && classOf[static_cast<std::size_t>(idx + (q - at) * stride[i])] == classOf[static_cast<std::size_t>(idx)])
+          ++alike[static_cast<std::size_t>(idx)];
+    }
+  std::vector<long> seeds(static_cast<std::size_t>(count));
+  for (long idx = 0; idx < count; ++idx) seeds[static_cast<std::size_t>(idx)] = idx;
+  std::stable_sort(seeds.begin(), seeds.end(),
+                   [&](long a, long b) { return alike[static_cast<std::size_t>(a)] < alike[static_cast<std::size_t>(b)]; });
+
   std::vector<RuleNode> classRules;
   std::vector<UnitForm> classForms;
   for (int c = 0; c < classes; ++c) {
@@ -566,7 +581,7 @@ bool StateRules(const Workbench& wb, StepRules& r, const std::vector<int>& offse
     // every further state of the feature whose states in the block all take the class.
     std::vector<Block> blocks;
     std::vector<int> cover(static_cast<std::size_t>(count), 0);
-    for (long seed = 0; seed < count; ++seed) {
+    for (long seed : seeds) {
       if (classOf[static_cast<std::size_t>(seed)] != c || cover[static_cast<std::size_t>(seed)] > 0) continue;
       Block b(nu);
       for (std::size_t i = 0; i < nu; ++i) b[i] = {static_cast<std::size_t>(seed / stride[i]) % states[i].size()};

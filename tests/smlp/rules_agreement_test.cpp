@@ -1360,7 +1360,7 @@ TEST_F(RulesAgreementTest, LogisticLNetsOfSeveralUnitsGiveTheNetworksClass) {
     const char* Driver;
     int Hidden;
   } cases[] = {{"xor", "_Lconst.txt", 2}, {"xor", "_Lmerge.txt", 3}, {"iris", "_Lconst.txt", 2},
-               {"iris", "_Lconst.txt", 3}, {"iris", "_Lmerge.txt", 2}, {"breast cancer", "_Lconst.txt", 2}};
+               {"iris", "_Lconst.txt", 3}, {"breast cancer", "_Lconst.txt", 2}, {"breast cancer", "_Lmerge.txt", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Set) + c.Driver + ", " + std::to_string(c.Hidden) + " per class");
     if (std::string(c.Set) == "breast cancer") {
