@@ -1674,6 +1674,42 @@ TEST_F(GeneratedNetworksTest, LogisticRulesGiveTheLargestOutput) {
   ExpectReportAgrees();
 }
 
+// Logistic units of two or three hidden units per class, with their own thresholds, negative output weights
+// and steep slopes where hidden units saturate: the rules read off the states of the inputs give the first
+// largest output on every state (every vector of the generated set), a masked feature left out, and say so.
+TEST_F(GeneratedNetworksTest, LogisticRulesOfSeveralUnitsGiveTheLargestOutput) {
+  LoadGenerated(3);
+  RandomGenerator rng;
+  rng.Seed = 37;
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE("network " + std::to_string(trial));
+    wb->HidPerOut.assign(3, 2 + static_cast<int>(rng.Below(2)));
+    wb->HidBias = 0.5;
+    wb->OutBias = 0.5;
+    wb->SMLPOutWeights = {1.0, 1.0, 1.0, 1.0};
+    wb->Form1.Rinit.SetChecked(false);
+    ReadHiddenPerClass(*wb);
+    ASSERT_TRUE(InitSMLPWeights(*wb));
+    wb->Slope = Pick(rng, {1.0, 1.0, 4.0, 25.0});
+    wb->NetKind = 1;
+    const double scale = Pick(rng, {1, 1, 10, 40});
+    for (TNeuron& n : wb->Net[1]) {
+      for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = scale * Pick(rng, {-2, -1, 0, 0, 1, 2});
+      n.Weights.back() = Pick(rng, {-1.5, 0.5, 0.5, 1.5});
+    }
+    for (TNeuron& n : wb->Net[2]) {
+      for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = Pick(rng, {1, 1, -1, 2});
+      n.Weights.back() = Pick(rng, {0.5, 0.5, -0.5, 1.0});
+    }
+    if (trial % 7 == 0) wb->FeatureMask[static_cast<std::size_t>(trial % 3)] = 0;  // a masked feature
+    const StepRules rules = BuildStepRules(*wb);
+    ASSERT_TRUE(rules.LargestOutput);
+    EXPECT_EQ(RulesReadingNotes(rules), std::vector<std::string>{kLargestOutputRulesNote});
+    ExpectBuiltRulesAgree();
+  }
+  ExpectReportAgrees();
+}
+
 // A class whose units together fire for every vector prints "always"; a unit that adds nothing to the
 // others of its class is left out of the class rule.
 TEST_F(GeneratedNetworksTest, ClassRulesSayAlwaysAndDropWhatAddsNothing) {
@@ -2168,6 +2204,23 @@ TEST(RuleText, IntervalNotes) {
   const std::string normalised =
       "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; ";
   const std::string raw = "Interval bounds are in the units of the data set; ";
+  // Bounds printed rounded: the note says by how much at most, rounded up to two digits (0.67 - 0.6655 is a
+  // little above 0.0045 in doubles), and what that means.
+  RuleFeature rounded = interval;
+  rounded.Bounds = {{0.0, 0.6655}, {0.6655, 1.0}};
+  rounded.PrintedBounds = {{0.0, "0", "0", "0"}, {0.6655, "0.67", "0.67", "0.67"}, {1.0, "1", "1", "1"}};
+  const std::string roundedBy =
+      "; each printed bound is the network's own rounded by at most 0.0046, so a value within 0.0046 of a printed "
+      "bound may lie on the other side of the network's bound, where the network may class it otherwise than the "
+      "rules";
+  RuleFeature quiet = rounded;
+  quiet.Silent = true;
+  // Open ends that stand for the L-units' outermost bounds: the note names them.
+  RuleFeature open = interval;
+  open.Bounds = {{-10000.0, 0.5}, {0.5, 10000.0}};
+  open.PrintedBounds = {{-10000.0, "-inf", "-10000", ""}, {0.5, "0.5", "0.5", "0.5"}, {10000.0, "10000", "inf", ""}};
+  const std::string openEnds =
+      " (-inf stands for the network's bound -10000, inf for 10000: a value beyond lies in no interval of the network)";
   struct Case {
     const char* Name;
     RuleFeatures Features;
@@ -2180,6 +2233,10 @@ TEST(RuleText, IntervalNotes) {
       {"discretized by equal widths, raw", {discretized}, false, true, raw + equalWidths},
       {"both", {interval, discretized}, true, false, normalised + lUnits + "; of the discretized features sepal, " + cutPoints},
       {"neither", {plain}, true, false, ""},
+      {"rounded bounds", {plain, rounded}, true, false, normalised + lUnits + roundedBy},
+      {"open ends for the outermost bounds", {open}, false, false, raw + lUnits + openEnds},
+      {"open ends and rounded bounds", {open, rounded}, false, false, raw + lUnits + openEnds + roundedBy},
+      {"rounded bounds of a silent feature", {interval, quiet}, true, false, normalised + lUnits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
