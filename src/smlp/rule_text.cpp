@@ -21,9 +21,18 @@ const char* const kClassOrderNote =
     "The class rules are read in order: a vector takes the class of the first rule that holds for it, the lowest "
     "class number where rules overlap; where none holds it has no class (the row \"-\" of the confusion matrix); "
     "a rule \"never\" holds for no vector";
+const char* const kLogisticClassOrderNote =
+    "The class rules are read in order: a vector takes the class of the first rule that holds for it, the lowest "
+    "class number where rules overlap; a rule \"never\" holds for no vector. The network itself takes the class of "
+    "its largest output (none only where every output is 0), also where no rule holds, and may class a vector "
+    "otherwise than these rules; the count below says on how many vectors they agree";
 const char* const kLargestOutputRulesNote =
     "Logistic units: a vector takes the class of the largest output, the lowest class number among equal ones; each "
     "class rule holds exactly where its output is that one, so one rule holds for every vector";
+const char* const kLargestOutputRoundedRulesNote =
+    "Logistic units: a vector takes the class of the largest output, the lowest class number among equal ones; away "
+    "from the printed interval bounds (see the next line) each class rule holds exactly where its output is that one, "
+    "and one rule holds for every vector";
 
 namespace {
 
@@ -1782,6 +1791,56 @@ void ChooseBoundTexts(RuleFeature& feature, const std::vector<double>& values, d
   feature.PrintedBounds = std::move(printed);
 }
 
+double PrintedBoundsRounding(const RuleFeatures& features) {
+  double most = 0.0;
+  for (const RuleFeature& f : features) {
+    if (!f.Intervals || f.Silent) continue;
+    for (const RuleFeature::PrintedBound& p : f.PrintedBounds)
+      for (const std::string* text : {&p.Lower, &p.Upper, &p.Inner}) {
+        double x = 0.0;
+        if (text->empty() || *text == kOpenLow || *text == kOpenHigh || !BoundNumber(*text, x)) continue;
+        most = std::max(most, std::fabs(x - p.Bound));
+      }
+  }
+  return most;
+}
+
+namespace {
+
+// A text of a number not below x: two significant digits rounded up, or as many more as that needs.
+std::string TextNotBelow(double x) {
+  for (int d = 2; d <= 17; ++d) {
+    const std::string near = FloatToStrDigits(x, d);
+    double y = 0.0;
+    if (TryStrToFloat(near, y) && y >= x) return near;
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(x))) - (d - 1));
+    const std::string up = FloatToStrDigits(y + unit, d);
+    if (TryStrToFloat(up, y) && y >= x) return up;
+  }
+  return ExactFloatToStr(x);
+}
+
+// The finite bounds of the network that the rules print as the open end `end`.
+std::vector<double> OpenEndBounds(const RuleFeatures& features, const char* end) {
+  std::vector<double> bounds;
+  for (const RuleFeature& f : features) {
+    if (!f.Intervals || f.Silent) continue;
+    for (const RuleFeature::PrintedBound& p : f.PrintedBounds)
+      if ((p.Lower == end || p.Upper == end) && std::isfinite(p.Bound) &&
+          std::find(bounds.begin(), bounds.end(), p.Bound) == bounds.end())
+        bounds.push_back(p.Bound);
+  }
+  return bounds;
+}
+
+std::string Listed(const std::vector<double>& xs) {
+  std::string s;
+  for (std::size_t i = 0; i < xs.size(); ++i) s += (i == 0 ? "" : " or ") + ExactFloatToStr(xs[i]);
+  return s;
+}
+
+}  // namespace
+
 std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold, bool discretizedSet) {
   const bool intervals =
       std::any_of(features.begin(), features.end(), [](const RuleFeature& f) { return f.Intervals && !f.Silent; });
@@ -1793,9 +1852,26 @@ std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, boo
   std::string s = normalised ? "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those "
                                "of the training set"
                              : "Interval bounds are in the units of the data set";
-  if (intervals)
+  if (intervals) {
     s += "; name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval "
          "next to it; -inf and inf are open ends";
+    // The network's own outermost bounds where the rules print open ends: beyond them a value lies in no
+    // interval of the network.
+    const std::vector<double> low = OpenEndBounds(features, kOpenLow), high = OpenEndBounds(features, kOpenHigh);
+    if (!low.empty() || !high.empty()) {
+      s += " (";
+      if (!low.empty()) s += "-inf stands for the network's bound " + Listed(low) + (high.empty() ? "" : ", ");
+      if (!high.empty()) s += "inf for " + std::string(low.empty() ? "the network's bound " : "") + Listed(high);
+      s += ": a value beyond lies in no interval of the network)";
+    }
+    // Rounded bounds: how far the network's own may lie, and what that means for the rules.
+    if (const double rounding = PrintedBoundsRounding(features); rounding > 0.0) {
+      const std::string most = TextNotBelow(rounding);
+      s += "; each printed bound is the network's own rounded by at most " + most + ", so a value within " + most +
+           " of a printed bound may lie on the other side of the network's bound, where the network may class it "
+           "otherwise than the rules";
+    }
+  }
   if (!labelled.empty()) {
     s += intervals ? "; of the discretized features " + labelled + ", " : std::string("; ");
     s += upperBoundsHold ? "name=a_b holds the values a < x <= b and name=a_b_c those a < x <= c, so a value equal "

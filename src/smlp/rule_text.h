@@ -144,8 +144,15 @@ std::string BoundText(const RuleFeature& feature, double bound, BoundEnd end);
 // training set's mean and deviation) and which side of a bound an interval holds, for the intervals of
 // interval features and for the values of discretized features (every listed value "a_b", in a set that
 // the program discretized, `discretizedSet`; `upperBoundsHold` where a label holds a < x <= b, else
-// a <= x < b); "" when no feature has either.
+// a <= x < b); "" when no feature has either. Where the printed bounds are the network's rounded, it says by
+// how much at most (rounded up) and that the network may class a value that near a printed bound otherwise
+// than the rules; an open end that stands for a finite bound of the network is named.
 std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold, bool discretizedSet);
+
+// How far the printed bounds of the features' intervals (ChooseBoundTexts) lie from the network's own at
+// most: 0 where every bound prints as itself. An open end printed for a finite bound is not counted here
+// (IntervalRulesNote names that bound).
+double PrintedBoundsRounding(const RuleFeatures& features);
 
 // "Rules agree with the network on N of M vectors".
 std::string RulesAgreementLine(int agree, int vectors);
@@ -154,7 +161,13 @@ std::string RulesAgreementLine(int agree, int vectors);
 extern const char* const kLogisticRulesNote;
 // The line after class rules read as an ordered list: the first class whose rule holds, none the row "-".
 extern const char* const kClassOrderNote;
+// The same for logistic units read as steps: the network takes the class of its largest output wherever the
+// rules say, also where none of them holds.
+extern const char* const kLogisticClassOrderNote;
 // The line after the class rules of logistic units built from the largest output.
 extern const char* const kLargestOutputRulesNote;
+// The same where the rules name interval bounds printed rounded (PrintedBoundsRounding above 0): exact away
+// from them, as the line on the intervals says.
+extern const char* const kLargestOutputRoundedRulesNote;
 
 }  // namespace wl

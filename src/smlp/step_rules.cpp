@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -453,6 +454,238 @@ bool LargestOutputRules(const Workbench& wb, StepRules& r, const std::vector<int
   return true;
 }
 
+// ---- the class of every state of the inputs
+
+// The most states of the inputs that StateRules reads one by one.
+constexpr long kMostStates = 40000;
+
+// Where a three-layer network of logistic units takes each class, read off every state of its inputs: each
+// feature one of its inputs hot, or none where it can be (a value on a bound or outside every interval, a
+// value not listed). A state's class is computed as the pass computes it: each hidden unit's sum of the
+// weights of the hot inputs in input order, its logistic signal, each output over its class's units, the
+// first largest output. A class rule is a union of blocks of states (each feature a set of its states) that
+// all take the class, so it holds exactly where the network takes the class. False, and nothing changed,
+// where the states are too many, a state takes no class (every output 0) or its pass overflows, or the
+// network has another shape.
+bool StateRules(const Workbench& wb, StepRules& r, const std::vector<int>& offset) {
+  const int classes = wb.NumOfClasses;
+  if (wb.LUnitsMode != 0 && wb.LUnitsMode != 7) return false;
+  if (classes < 1 || wb.HidPerOut.empty() || static_cast<int>(wb.HidPerOut.size()) < classes) return false;
+  // The passes compute HidPerOut[0] units per class; an output that read more would read units they leave.
+  const int terms = wb.HidPerOut[0];
+  if (terms < 1) return false;
+  for (int c = 0; c < classes; ++c)
+    if (wb.HidPerOut[static_cast<std::size_t>(c)] != terms) return false;
+  const auto uclasses = static_cast<std::size_t>(classes), uterms = static_cast<std::size_t>(terms);
+  const std::size_t units = uterms * uclasses;
+  const auto l0 = static_cast<std::size_t>(offset.back());
+  if (wb.Net[1].size() < units || wb.Net[2].size() < uclasses) return false;
+  for (std::size_t h = 0; h < units; ++h)
+    if (wb.Net[1][h].Weights.size() < l0 + 1) return false;
+  for (std::size_t c = 0; c < uclasses; ++c)
+    if (wb.Net[2][c].Weights.size() < uterms + 1) return false;
+
+  // The features that feed the units and the states of each: an input hot (its slot), or none (-1).
+  std::vector<std::size_t> used;
+  std::vector<std::vector<int>> states;
+  long count = 1;
+  for (std::size_t f = 0; f < r.Features.size(); ++f) {
+    const RuleFeature& feat = r.Features[f];
+    if (feat.Silent || feat.Slots() == 0) continue;
+    if (!feat.Exclusive()) return false;
+    std::vector<int> st;
+    for (int v = 0; v < feat.Slots(); ++v) st.push_back(v);
+    if (feat.Intervals || !feat.OneHot) st.push_back(-1);
+    count *= static_cast<long>(st.size());
+    if (count > kMostStates) return false;
+    used.push_back(f);
+    states.push_back(std::move(st));
+  }
+  const std::size_t nu = used.size();
+  std::vector<long> stride(nu);
+  for (long st = 1, i = static_cast<long>(nu); i-- > 0;) {
+    stride[static_cast<std::size_t>(i)] = st;
+    st *= static_cast<long>(states[static_cast<std::size_t>(i)].size());
+  }
+
+  // The class of each state, numbered by its features' states (the last feature fastest).
+  const double slope = wb.Slope;
+  const bool lnet = wb.LUnitsMode == 7;
+  std::vector<int> classOf(static_cast<std::size_t>(count));
+  std::vector<double> hidden(units), y(uclasses);
+  try {
+    for (long idx = 0; idx < count; ++idx) {
+      for (std::size_t h = 0; h < units; ++h) {
+        const std::vector<double>& w = wb.Net[1][h].Weights;
+        double sum = 0.0;
+        for (std::size_t i = 0; i < nu; ++i) {
+          const int slot = states[i][static_cast<std::size_t>(idx / stride[i]) % states[i].size()];
+          if (slot >= 0) sum += w[static_cast<std::size_t>(offset[used[i]] + slot)];
+        }
+        const double theta = w[l0];
+        if (lnet) {
+          hidden[h] = 1.0 / (1.0 + UnguardedExp(slope * (theta - sum)));
+        } else {
+          const double arg = (theta - sum) * slope;
+          hidden[h] = arg > kExpGuard ? 0.0 : 1.0 / (1.0 + std::exp(arg));
+        }
+      }
+      for (std::size_t c = 0; c < uclasses; ++c) {
+        const std::vector<double>& w = wb.Net[2][c].Weights;
+        double net = 0.0;
+        for (std::size_t t = 0; t < uterms; ++t) net += hidden[t * uclasses + c] * w[t];
+        y[c] = 1.0 / (1.0 + UnguardedExp(lnet ? slope * (w[uterms] - net) : (w[uterms] - net) * slope));
+      }
+      const int k = StepPrediction(y.data(), classes);
+      if (k < 0) return false;  // every output 0: a state of no class
+      classOf[static_cast<std::size_t>(idx)] = k;
+    }
+  } catch (const FloatError&) {
+    return false;  // a state whose pass overflows has no class the rules could give
+  }
+
+  // A block: per used feature the positions of its states that it holds.
+  using Block = std::vector<std::vector<std::size_t>>;
+  // Calls `fn` with every state of the block until it returns false; whether it never did.
+  auto everyState = [&](const Block& b, const std::function<bool(long)>& fn) {
+    std::vector<std::size_t> at(nu, 0);
+    while (true) {
+      long idx = 0;
+      for (std::size_t i = 0; i < nu; ++i) idx += static_cast<long>(b[i][at[i]]) * stride[i];
+      if (!fn(idx)) return false;
+      std::size_t i = nu;
+      while (i > 0 && ++at[i - 1] == b[i - 1].size()) at[--i] = 0;
+      if (i == 0) return true;
+    }
+  };
+
+  // The states that differ from each state in one feature and take its class: the fewer, the fewer blocks
+  // can hold the state, so such states seed the blocks first.
+  std::vector<int> alike(static_cast<std::size_t>(count), 0);
+  for (long idx = 0; idx < count; ++idx)
+    for (std::size_t i = 0; i < nu; ++i) {
+      const long at = idx / stride[i] % static_cast<long>(states[i].size());
+      for (long q = 0; q < static_cast<long>(states[i].size()); ++q)
+        if (q != at && classOf[static_cast<std::size_t>(idx + (q - at) * stride[i])] == classOf[static_cast<std::size_t>(idx)])
+          ++alike[static_cast<std::size_t>(idx)];
+    }
+  std::vector<long> seeds(static_cast<std::size_t>(count));
+  for (long idx = 0; idx < count; ++idx) seeds[static_cast<std::size_t>(idx)] = idx;
+  std::stable_sort(seeds.begin(), seeds.end(),
+                   [&](long a, long b) { return alike[static_cast<std::size_t>(a)] < alike[static_cast<std::size_t>(b)]; });
+
+  std::vector<RuleNode> classRules;
+  std::vector<UnitForm> classForms;
+  for (int c = 0; c < classes; ++c) {
+    // Blocks of the class, each grown from a state of the class that none covers yet: feature by feature,
+    // every further state of the feature whose states in the block all take the class.
+    std::vector<Block> blocks;
+    std::vector<int> cover(static_cast<std::size_t>(count), 0);
+    for (long seed : seeds) {
+      if (classOf[static_cast<std::size_t>(seed)] != c || cover[static_cast<std::size_t>(seed)] > 0) continue;
+      Block b(nu);
+      for (std::size_t i = 0; i < nu; ++i) b[i] = {static_cast<std::size_t>(seed / stride[i]) % states[i].size()};
+      for (std::size_t i = 0; i < nu; ++i)
+        for (std::size_t q = 0; q < states[i].size(); ++q) {
+          if (std::find(b[i].begin(), b[i].end(), q) != b[i].end()) continue;
+          Block slice = b;
+          slice[i] = {q};
+          if (everyState(slice, [&](long idx) { return classOf[static_cast<std::size_t>(idx)] == c; })) b[i].push_back(q);
+        }
+      for (std::vector<std::size_t>& positions : b) std::sort(positions.begin(), positions.end());
+      everyState(b, [&](long idx) { return ++cover[static_cast<std::size_t>(idx)] > 0; });
+      blocks.push_back(std::move(b));
+    }
+    // A block whose every state another block covers adds nothing; the smallest are dropped first.
+    std::vector<std::size_t> order(blocks.size());
+    std::vector<long> size(blocks.size(), 1);
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      order[k] = k;
+      for (const auto& positions : blocks[k]) size[k] *= static_cast<long>(positions.size());
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size[a] < size[b]; });
+    std::vector<bool> kept(blocks.size(), true);
+    for (std::size_t k : order)
+      if (everyState(blocks[k], [&](long idx) { return cover[static_cast<std::size_t>(idx)] > 1; })) {
+        kept[k] = false;
+        everyState(blocks[k], [&](long idx) { return --cover[static_cast<std::size_t>(idx)] >= 0; });
+      }
+
+    // Each block as a rule: the conditions on the features it does not hold in every state, a feature's
+    // inputs that it holds, or not those it leaves where it holds none hot.
+    std::vector<RuleNode> terms;
+    std::vector<UnitForm> termForms;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      if (!kept[k]) continue;
+      std::vector<RuleNode> parts;
+      std::vector<UnitForm> partForms;
+      for (std::size_t i = 0; i < nu; ++i) {
+        if (blocks[k][i].size() == states[i].size()) continue;
+        const std::size_t f = used[i];
+        std::vector<int> hot;
+        bool none = false;
+        for (std::size_t q : blocks[k][i]) {
+          const int slot = states[i][q];
+          if (slot < 0) none = true;
+          else hot.push_back(slot);
+        }
+        std::vector<int> slots = hot;
+        if (none) {
+          slots.clear();
+          for (int slot : states[i])
+            if (slot >= 0 && std::find(hot.begin(), hot.end(), slot) == hot.end()) slots.push_back(slot);
+        }
+        RuleNode part = InputRule(r.Features, static_cast<int>(f), slots);
+        std::vector<FormInput> inputs;
+        for (int slot : slots)
+          inputs.push_back({none ? -1.0 : 1.0, InputForm(r.Features, f, slot, offset[f] + slot)});
+        if (none) {
+          RuleNode n;
+          n.kind = Kind::Not;
+          n.Children.push_back(std::move(part));
+          part = std::move(n);
+        }
+        partForms.push_back(SumForm(part, none ? -0.5 : 0.5, inputs));
+        parts.push_back(std::move(part));
+      }
+      RuleNode term;
+      if (parts.size() == 1) {
+        term = std::move(parts[0]);
+      } else {
+        term.kind = parts.empty() ? Kind::Always : Kind::And;
+        term.Children = std::move(parts);
+      }
+      termForms.push_back(partForms.empty() ? ConstantForm(Kind::Always)
+                          : partForms.size() == 1
+                              ? partForms[0]
+                              : Combination(partForms, std::vector<double>(partForms.size(), 1.0),
+                                            static_cast<double>(partForms.size()) - 0.5));
+      terms.push_back(std::move(term));
+    }
+    RuleNode rule;
+    UnitForm form;
+    if (terms.size() == 1) {
+      rule = std::move(terms[0]);
+      form = termForms[0];
+    } else if (terms.empty()) {
+      form = ConstantForm(Kind::Never);
+    } else {
+      rule.kind = Kind::Or;
+      rule.Children = std::move(terms);
+      form = Combination(termForms, std::vector<double>(termForms.size(), 1.0), 0.5);
+    }
+    if (IsConstantRule(rule)) form = ConstantForm(rule.kind);
+    classRules.push_back(std::move(rule));
+    classForms.push_back(std::move(form));
+  }
+  r.Classes = std::move(classRules);
+  r.SumRules.clear();
+  r.WeightRules.clear();
+  for (const UnitForm& form : classForms) AddClassForm(r, form);
+  r.LargestOutput = true;
+  return true;
+}
+
 void ThreeLayerRules(const Workbench& wb, StepRules& r) {
   std::vector<int> offset;
   r.Features = InputFeatures(wb, offset);
@@ -488,7 +721,9 @@ void ThreeLayerRules(const Workbench& wb, StepRules& r) {
     AddClassForm(r, Combination(forms, ow, ow[threshold]));
     r.Units.push_back(std::move(units));
   }
-  if (r.Logistic) LargestOutputRules(wb, r, offset);
+  // The class of the largest output: compared sum by sum where each class has one unit, else read off the
+  // states of the inputs; the units read as steps where neither can be done.
+  if (r.Logistic && !LargestOutputRules(wb, r, offset)) StateRules(wb, r, offset);
 }
 
 void NofMRules(const Workbench& wb, StepRules& r) {
@@ -630,11 +865,10 @@ std::string RulesNote(const Workbench& wb, const RuleFeatures& features) {
 }
 
 std::vector<std::string> RulesReadingNotes(const StepRules& rules) {
-  if (rules.LargestOutput) return {kLargestOutputRulesNote};
-  std::vector<std::string> notes;
-  if (rules.Logistic) notes.emplace_back(kLogisticRulesNote);
-  notes.emplace_back(kClassOrderNote);
-  return notes;
+  if (rules.LargestOutput)
+    return {PrintedBoundsRounding(rules.Features) > 0.0 ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote};
+  if (rules.Logistic) return {kLogisticRulesNote, kLogisticClassOrderNote};
+  return {kClassOrderNote};
 }
 
 int StepRulesAgreement(Workbench& wb, const RuleFeatures& features, const std::vector<std::string>& texts) {

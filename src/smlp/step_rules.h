@@ -25,9 +25,10 @@ struct StepRules {
 
 // The rules of the network of all classes in Net: the three-layer SMLP (on one-hot inputs, L-units or an
 // L-net) and the four- and five-layer N-of-M networks; the class rules simplified (SimplifyClassRule).
-// The class rules of a three-layer network of logistic units with one hidden unit per class say where each
-// output is the largest (LargestOutput), when each output is one non-decreasing function of its unit's sum
-// of whole weights.
+// The class rules of a three-layer network of logistic units say where each output is the largest
+// (LargestOutput): by comparing the units' sums where each class has one unit and each output is one
+// non-decreasing function of its unit's sum of whole weights, else read off every state of the inputs
+// where those are few enough and each takes a class; other logistic networks read their units as steps.
 // Throws WlError when the network does not fit.
 // A unit whose rule holds for every vector or for none stands in the threshold rules as that constant.
 StepRules BuildStepRules(const Workbench& wb);
@@ -46,8 +47,10 @@ RuleNode SingleClassRule(const Workbench& wb, const RuleFeatures& features, int 
 // rules name no interval.
 std::string RulesNote(const Workbench& wb, const RuleFeatures& features);
 
-// The lines after a block's class rules that say how they read: the largest output (kLargestOutputRulesNote),
-// or logistic units read as steps (kLogisticRulesNote) and the order of the rules (kClassOrderNote).
+// The lines after a block's class rules that say how they read: the largest output (kLargestOutputRulesNote,
+// or kLargestOutputRoundedRulesNote where the rules print rounded interval bounds), logistic units read as
+// steps (kLogisticRulesNote) and the order of the rules with what the network does besides
+// (kLogisticClassOrderNote), or the order of the rules of step units (kClassOrderNote).
 std::vector<std::string> RulesReadingNotes(const StepRules& rules);
 
 // The vectors whose class by the printed rules (texts[c] the rule of class c; the first class whose rule

@@ -22,8 +22,8 @@ expect file results/iris_86410_Lconst.txt contains "LN1[0,0].weight[0]= "
 expect file results/iris_86410_Lconst.txt contains "class 0 if"
 expect file results/iris_86410_Lconst.txt contains "class 2 if"
 # Its logistic units (the default slope) give the class of the largest output, and its rules say where each
-# output is that one: every vector agrees.
-expect file results/iris_86410_Lconst.txt contains "Logistic units: a vector takes the class of the largest output, the lowest class number among equal ones; each class rule holds exactly where its output is that one, so one rule holds for every vector"
+# output is that one, exactly but near the printed bounds, which are rounded: every vector agrees.
+expect file results/iris_86410_Lconst.txt contains "Logistic units: a vector takes the class of the largest output, the lowest class number among equal ones; away from the printed interval bounds (see the next line) each class rule holds exactly where its output is that one, and one rule holds for every vector"
 expect file results/iris_86410_Lconst.txt contains "Rules agree with the network on 150 of 150 vectors"
 # The rules state once how their interval bounds read.
 expect file results/iris_86410_Lconst.txt contains "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; name=a_b holds the values strictly between a and b, so a value equal to a bound lies in neither interval next to it; -inf and inf are open ends"

@@ -22,6 +22,7 @@
 #include "platform/random.h"
 #include "smlp/lnet.h"
 #include "smlp/lnet_drivers.h"
+#include "smlp/lunit_net.h"
 #include "smlp/nofm_five_layer.h"
 #include "smlp/nofm_network.h"
 #include "smlp/rule_text.h"
@@ -656,16 +657,43 @@ bool SpellsOutMeetingIntervals(const std::string& line) {
   return std::regex_search(line, meeting);
 }
 
+// The clause of the line on the intervals where the printed bounds are the network's rounded: by how much at
+// most, and that the network may class a value that near a printed bound otherwise than the rules.
+const std::regex kRoundingClause(
+    "; each printed bound is the network's own rounded by at most ([^ ,]+), so a value within \\1 of a printed bound "
+    "may lie on the other side of the network's bound, where the network may class it otherwise than the rules$");
+
+// How far the line on the intervals says a printed bound may lie from the network's; 0 where it says nothing.
+double NoteRounding(const std::string& note) {
+  std::smatch m;
+  if (!std::regex_search(note, m, kRoundingClause)) return 0.0;
+  double x = 0;
+  EXPECT_TRUE(BoundValue(m[1].str(), x)) << note;
+  return x;
+}
+
+// Whether a line is the line on the intervals that begins with `base`: after it, the network's bounds that
+// the open ends stand for, and the rounding of the printed bounds, where there are such.
+bool IsIntervalsNote(const std::string& line, const std::string& base) {
+  if (line.rfind(base, 0) != 0) return false;
+  std::string rest = line.substr(base.size());
+  static const std::regex ends(
+      "^ \\((-inf stands for the network's bound [-0-9.E+]+(, inf for [-0-9.E+]+)?|inf for the network's bound "
+      "[-0-9.E+]+): a value beyond lies in no interval of the network\\)");
+  std::smatch m;
+  if (std::regex_search(rest, m, ends)) rest = rest.substr(static_cast<std::size_t>(m.length(0)));
+  return rest.empty() || (std::regex_match(rest, kRoundingClause) && NoteRounding(rest) > 0.0);
+}
+
 // What the rules of a network of all classes say of how they read, after the class lines: logistic units of
-// one hidden unit per class give the class of the largest output; other rules form an ordered list (of
-// logistic units read as steps).
-std::vector<std::string> ExpectedReadingNotes(const Workbench& wb) {
+// a three-layer network give the class of the largest output (exactly away from the printed bounds where
+// those are rounded, `rounded`); other rules form an ordered list, and of logistic units read as steps
+// the line says that the network takes the class of its largest output also where no rule holds.
+std::vector<std::string> ExpectedReadingNotes(const Workbench& wb, bool rounded) {
   const bool logistic = wb.Slope != 0.0 && wb.LUnitsMode != 1;
   const bool threeLayer = wb.Net.size() == 3;
-  const bool oneUnit = std::all_of(wb.HidPerOut.begin(), wb.HidPerOut.begin() + std::min<std::size_t>(wb.HidPerOut.size(), static_cast<std::size_t>(wb.NumOfClasses)),
-                                   [](int h) { return h == 1; });
-  if (logistic && threeLayer && oneUnit) return {kLargestOutputRulesNote};
-  if (logistic) return {kLogisticRulesNote, kClassOrderNote};
+  if (logistic && threeLayer) return {rounded ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote};
+  if (logistic) return {kLogisticRulesNote, kLogisticClassOrderNote};
   return {kClassOrderNote};
 }
 
@@ -733,21 +761,26 @@ class RulesAgreementTest : public test::ProgramDirTest {
     EXPECT_EQ(AgreeingVectors(*wb, r.Classes), wb->NumOfVectors);
     for (const std::string& line : r.Classes) EXPECT_FALSE(SpellsOutMeetingIntervals(line)) << line;
     ASSERT_FALSE(r.After.empty());
-    std::size_t at = 0;
-    for (const std::string& note : ExpectedReadingNotes(*wb)) {
-      ASSERT_LT(at, r.After.size());
-      EXPECT_EQ(r.After[at++], note);
-    }
     const bool intervals = std::any_of(wb->Features.begin(), wb->Features.end(), [&](const TFeature& f) {
       return (wb->LUnitsMode == 1 || wb->LUnitsMode == 7) && f.Kind == 'c';
     });
+    const bool rounded = std::any_of(r.After.begin(), r.After.end(), [](const std::string& l) { return NoteRounding(l) > 0; });
+    EXPECT_TRUE(intervals || !rounded);
+    std::size_t at = 0;
+    for (const std::string& note : ExpectedReadingNotes(*wb, rounded)) {
+      ASSERT_LT(at, r.After.size());
+      EXPECT_EQ(r.After[at++], note);
+    }
     // A discretized set: its values are the labels "a_b" of the intervals.
     const bool discretized = std::any_of(wb->Features.begin(), wb->Features.end(), [](const TFeature& f) {
       return f.Kind != 'c' && !f.Symbols.empty() && f.Symbols[0].find('_') != std::string::npos;
     });
     if (intervals || discretized) {
       ASSERT_LT(at, r.After.size());
-      EXPECT_EQ(r.After[at++], intervals ? kNormalisedIntervalsNote : kDiscretizedNote);
+      if (intervals)
+        EXPECT_TRUE(IsIntervalsNote(r.After[at++], kNormalisedIntervalsNote)) << r.After[at - 1];
+      else
+        EXPECT_EQ(r.After[at++], kDiscretizedNote);
     }
     ASSERT_LT(at, r.After.size());
     EXPECT_EQ(r.After[at], AllAgree(*wb));
@@ -850,8 +883,18 @@ TEST_F(RulesAgreementTest, SmlpRunsOnDiscretizedSets) {
   ASSERT_TRUE(RunSMLP(*wb, 1));
   ASSERT_NE(wb->Slope, 0.0);
   ExpectReportAgrees();
-  // Of two units per class: the rules read the units as steps, with the note; the count is whatever it is.
-  Open("iris.dat");
+  // Of two and three units per class: the rules read off the states of the inputs give the class of the
+  // largest output too.
+  for (const int hidden : {2, 3}) {
+    Open("iris.dat");
+    HiddenPerClass(hidden);
+    ASSERT_FALSE(ReadParameters(*wb, 10));
+    ASSERT_TRUE(RunSMLP(*wb, 1));
+    ExpectReportAgrees();
+  }
+  // Thirty features have too many states to read: the rules read the units as steps, and the line after
+  // them says what the network does instead of giving a vector that no rule takes no class.
+  Open("breast_cancer.dat");
   HiddenPerClass(2);
   ASSERT_FALSE(ReadParameters(*wb, 10));
   ASSERT_TRUE(RunSMLP(*wb, 1));
@@ -859,9 +902,10 @@ TEST_F(RulesAgreementTest, SmlpRunsOnDiscretizedSets) {
   const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
   ASSERT_GE(r.After.size(), 4u);
   EXPECT_EQ(r.After[0], kLogisticRulesNote);
-  EXPECT_EQ(r.After[1], kClassOrderNote);
+  EXPECT_EQ(r.After[1], kLogisticClassOrderNote);
   EXPECT_EQ(r.After[2], kDiscretizedNote);
   EXPECT_EQ(r.After[3].rfind("Rules agree with the network on ", 0), 0u) << r.After[3];
+  EXPECT_EQ(ReadText(wb->ResultsPrefix + "_RE.txt").find("has no class"), std::string::npos);
 }
 
 // The L-unit network (intervals of the cut points; a value on a cut point lies in no interval).
@@ -897,15 +941,23 @@ TEST_F(RulesAgreementTest, LNetsOnIris) {
     }
   ASSERT_EQ(classes.size(), 3u);
   EXPECT_EQ(AgreeingVectors(*wb, classes), wb->NumOfVectors);
-  EXPECT_EQ(after, kClassOrderNote + ("\n" + std::string(kNormalisedIntervalsNote)) + "\n" + AllAgree(*wb));
+  const std::vector<std::string> notes = Lines(after);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0], kClassOrderNote);
+  EXPECT_TRUE(IsIntervalsNote(notes[1], kNormalisedIntervalsNote)) << notes[1];
+  EXPECT_EQ(notes[2], AllAgree(*wb));
   ExpectReportAgrees();
 
+  // Logistic units: the largest output, exact away from the printed bounds, which iris's bounds are rounded.
   wb->Form1.SlopeEdit.SetText("1");
   TrainConstantL(*wb);
-  const std::string text = ReadText(wb->ResultsPrefix + "_Lconst.txt");
-  EXPECT_NE(text.find(std::string(kLargestOutputRulesNote) + "\n" + kNormalisedIntervalsNote + "\n" + AllAgree(*wb)),
-            std::string::npos);
-  EXPECT_EQ(text.find(kLogisticRulesNote), std::string::npos);
+  const std::vector<std::string> log2 = Lines(ReadText(wb->ResultsPrefix + "_Lconst.txt"));
+  const auto count = std::find(log2.begin(), log2.end(), AllAgree(*wb));
+  ASSERT_NE(count, log2.end());
+  EXPECT_EQ(*(count - 2), kLargestOutputRoundedRulesNote);
+  EXPECT_TRUE(IsIntervalsNote(*(count - 1), kNormalisedIntervalsNote)) << *(count - 1);
+  EXPECT_GT(NoteRounding(*(count - 1)), 0.0);
+  EXPECT_EQ(std::find(log2.begin(), log2.end(), kLogisticRulesNote), log2.end());
   ExpectReportAgrees();
 }
 
@@ -947,22 +999,102 @@ double Deviation(const Workbench& wb, std::size_t f) {
   return n > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
 }
 
-// The bounds of the network's own intervals of feature f, ascending, without the L-units' outer limits.
+// The bounds of the network's own intervals of feature f, ascending, without the L-units' outer limits: the
+// weights of its L-units (numbered feature by feature) or of its L-net.
 std::vector<double> NetworkBounds(const Workbench& wb, std::size_t f) {
   std::vector<double> bounds;
-  const StepRules built = BuildStepRules(wb);
-  for (const auto& [lo, hi] : built.Features[f].Bounds)
-    for (double b : {lo, hi})
-      if (std::fabs(b) < 10000) bounds.push_back(b);
+  auto add = [&](const TNeuron& n) {
+    if (!n.Weights.empty() && std::fabs(n.Weights[0]) < 10000) bounds.push_back(n.Weights[0]);
+  };
+  if (wb.LUnitsMode == 1) {
+    std::size_t unit = 0;
+    for (std::size_t g = 0; g < f; ++g) unit += static_cast<std::size_t>(StepInputCount(wb, g));
+    for (int s = 0; s < StepInputCount(wb, f); ++s, ++unit) {
+      add(wb.LUnitN1[unit]);
+      add(wb.LUnitN2[unit]);
+    }
+  } else if (wb.LUnitsMode == 7 && f < wb.LNet1.size() && wb.Features[f].Kind == 'c') {
+    for (std::size_t j = 0; j < wb.LNet1[f].size(); ++j) {
+      add(wb.LNet1[f][j]);
+      add(wb.LNet2[f][j]);
+    }
+  }
   std::sort(bounds.begin(), bounds.end());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
   return bounds;
 }
 
+// What a report claims of its printed interval bounds, read from its class lines and its line on the
+// intervals: each printed bound lies within `Rounding` of the network's own (0: each is the network's), so
+// that a value nearer than that to a printed bound may be classed otherwise than the rules say; elsewhere
+// the rules hold.
+struct BoundsClaim {
+  double Rounding = 0.0;
+  std::vector<std::vector<double>> Printed;  // [feature]: the numbers the class lines print as its bounds
+  // Whether the claim says nothing of the row: a continuous value within Rounding of a printed bound.
+  bool Silent(const std::vector<double>& row) const {
+    if (Rounding <= 0.0) return false;
+    for (std::size_t f = 0; f < Printed.size(); ++f)
+      for (double p : Printed[f])
+        if (std::fabs(row[f] - p) <= Rounding) return true;
+    return false;
+  }
+};
+
+// The bounds the class lines print for each continuous feature: the numbers of "name=a_b_c" and of the runs
+// "or c_d" that follow it, open ends left out.
+BoundsClaim ReadBoundsClaim(const Workbench& wb, const std::vector<std::string>& classLines, const std::string& note) {
+  BoundsClaim claim;
+  claim.Rounding = NoteRounding(note);
+  claim.Printed.resize(wb.Features.size());
+  for (const std::string& line : classLines) {
+    int feature = -1;
+    std::string token;
+    auto take = [&] {
+      std::string value = token;
+      if (const std::size_t eq = token.find('='); eq != std::string::npos) {
+        feature = -1;
+        for (std::size_t f = 0; f < wb.Features.size(); ++f)
+          if (wb.Features[f].Name == token.substr(0, eq)) feature = static_cast<int>(f);
+        value = token.substr(eq + 1);
+      }
+      token.clear();
+      if (feature < 0 || wb.Features[static_cast<std::size_t>(feature)].Kind != 'c' || value.find('_') == std::string::npos) return;
+      std::istringstream parts(value);
+      for (std::string part; std::getline(parts, part, '_');) {
+        double x = 0;
+        if (BoundValue(part, x) && std::isfinite(x)) claim.Printed[static_cast<std::size_t>(feature)].push_back(x);
+      }
+    };
+    for (char ch : line + " ") {
+      if (ch == ' ' || ch == '(' || ch == ')' || ch == ',') {
+        if (!token.empty()) take();
+      } else {
+        token += ch;
+      }
+    }
+  }
+  return claim;
+}
+
+// The claim on the printed bounds holds: each lies within the rounding the line states of a bound of the
+// network (is one of them where it states none).
+void ExpectPrintedBoundsNearTheNetworks(const Workbench& wb, const BoundsClaim& claim) {
+  for (std::size_t f = 0; f < claim.Printed.size(); ++f) {
+    const std::vector<double> bounds = NetworkBounds(wb, f);
+    for (double p : claim.Printed[f]) {
+      double nearest = HUGE_VAL;
+      for (double b : bounds) nearest = std::min(nearest, std::fabs(p - b));
+      EXPECT_LE(nearest, claim.Rounding) << "printed bound " << ExactFloatToStr(p) << " of feature " << f;
+    }
+  }
+}
+
 // Vectors off the data near every bound of the network: every third vector of the set in memory (the
 // training set) with one continuous feature moved to 0.0105 .. 0.03 of its standard deviation below or
-// above a bound. The printed class lines give each of them the network's class.
-void ExpectRulesHoldNearBounds(Workbench& wb, const std::vector<std::string>& classLines) {
+// above a bound. The printed class lines give each of them the network's class, but where the claim on the
+// bounds leaves it open.
+void ExpectRulesHoldNearBounds(Workbench& wb, const std::vector<std::string>& classLines, const BoundsClaim& claim) {
   const std::vector<PrintedRule> rules = PrintedRules(wb, classLines);
   const RuleFeatures layout = BuildStepRules(wb).Features;
   int tried = 0, wrong = 0;
@@ -975,6 +1107,7 @@ void ExpectRulesHoldNearBounds(Workbench& wb, const std::vector<std::string>& cl
         for (int v = 0; v < wb.NumOfVectors; v += 3) {
           std::vector<double> row = wb.Data[static_cast<std::size_t>(v)];
           row[f] = b + d * sd;
+          if (claim.Silent(row)) continue;
           ++tried;
           const int network = NetworkClassOfRow(wb, row), byRules = ClassByRules(rules, row);
           if (network == byRules) continue;
@@ -987,23 +1120,72 @@ void ExpectRulesHoldNearBounds(Workbench& wb, const std::vector<std::string>& cl
   EXPECT_EQ(wrong, 0) << "of " << tried << " vectors near the bounds; the first: " << first;
 }
 
+// Vectors at and between the network's bounds and the printed ones: every fifth vector of the set in memory
+// with one continuous feature on a bound of the network, on the printed bound nearest to it, halfway
+// between them, a last bit either side of the bound, and just beyond the stated rounding either side of
+// each. Where the claim leaves a vector open the rules may miss; everywhere else they give the network's
+// class. Where the bounds are rounded, some vectors do fall in the open zone.
+void ExpectRulesHoldBetweenBounds(Workbench& wb, const std::vector<std::string>& classLines, const BoundsClaim& claim) {
+  const std::vector<PrintedRule> rules = PrintedRules(wb, classLines);
+  int tried = 0, open = 0, wrong = 0;
+  std::string first;
+  for (std::size_t f = 0; f < claim.Printed.size(); ++f) {
+    if (wb.Features[f].Kind != 'c') continue;
+    for (double b : NetworkBounds(wb, f)) {
+      double p = b, nearest = HUGE_VAL;
+      for (double x : claim.Printed[f])
+        if (std::fabs(x - b) < nearest) {
+          nearest = std::fabs(x - b);
+          p = x;
+        }
+      const double beyond = claim.Rounding * 1.001 + 1e-12 * (1.0 + std::fabs(b));
+      const double probes[] = {b, p, b / 2 + p / 2, std::nextafter(b, -HUGE_VAL), std::nextafter(b, HUGE_VAL),
+                               b - beyond, b + beyond, p - beyond, p + beyond};
+      for (double x : probes)
+        for (int v = 0; v < wb.NumOfVectors; v += 5) {
+          std::vector<double> row = wb.Data[static_cast<std::size_t>(v)];
+          row[f] = x;
+          if (claim.Silent(row)) {
+            ++open;
+            continue;
+          }
+          ++tried;
+          const int network = NetworkClassOfRow(wb, row), byRules = ClassByRules(rules, row);
+          if (network == byRules) continue;
+          if (wrong++ == 0)
+            first = "feature " + std::to_string(f) + " at " + ExactFloatToStr(x) + " (bound " + ExactFloatToStr(b) +
+                    ", printed " + ExactFloatToStr(p) + "): network " + std::to_string(network) + ", rules " +
+                    std::to_string(byRules);
+        }
+    }
+  }
+  EXPECT_GT(tried, 0);
+  // Where the rules print a bound that is not the network's, the vectors on it are left open.
+  bool printedRounded = false;
+  for (std::size_t f = 0; f < claim.Printed.size(); ++f) {
+    const std::vector<double> bounds = NetworkBounds(wb, f);
+    for (double p : claim.Printed[f]) printedRounded = printedRounded || std::find(bounds.begin(), bounds.end(), p) == bounds.end();
+  }
+  if (printedRounded) {
+    EXPECT_GT(open, 0);
+  }
+  EXPECT_EQ(wrong, 0) << "of " << tried << " vectors at and between the bounds; the first: " << first;
+}
+
 // States off the data: random vectors whose continuous features range a quarter of their span beyond the
-// training set's values each way (none within 0.0105 standard deviations of a bound of the network, where a
-// printed bound may stand for it), discrete features one of their values. The printed class lines give each
-// the network's class.
-void ExpectRulesHoldOffTheData(Workbench& wb, const std::vector<std::string>& classLines, std::uint32_t seed, int probes) {
+// training set's values each way, discrete features one of their values. The printed class lines give each
+// the network's class, but where the claim on the bounds leaves it open (those are drawn anew).
+void ExpectRulesHoldOffTheData(Workbench& wb, const std::vector<std::string>& classLines, const BoundsClaim& claim,
+                               std::uint32_t seed, int probes) {
   const std::vector<PrintedRule> rules = PrintedRules(wb, classLines);
   const std::size_t nf = wb.Features.size();
-  std::vector<double> low(nf), high(nf), sd(nf);
-  std::vector<std::vector<double>> bounds(nf);
+  std::vector<double> low(nf), high(nf);
   for (std::size_t f = 0; f < nf; ++f) {
     low[f] = high[f] = wb.Data[0][f];
     for (int v = 0; v < wb.NumOfVectors; ++v) {
       low[f] = std::min(low[f], wb.Data[static_cast<std::size_t>(v)][f]);
       high[f] = std::max(high[f], wb.Data[static_cast<std::size_t>(v)][f]);
     }
-    sd[f] = Deviation(wb, f);
-    if (wb.Features[f].Kind == 'c') bounds[f] = NetworkBounds(wb, f);
   }
   RandomGenerator rng;
   rng.Seed = seed;
@@ -1011,17 +1193,17 @@ void ExpectRulesHoldOffTheData(Workbench& wb, const std::vector<std::string>& cl
   std::string first;
   for (int p = 0; p < probes; ++p) {
     std::vector<double> row = wb.Data[0];
-    for (std::size_t f = 0; f < nf; ++f) {
-      const TFeature& feat = wb.Features[f];
-      if (feat.Kind != 'c') {
-        row[f] = feat.Values[static_cast<std::size_t>(rng.Below(static_cast<std::int32_t>(feat.Values.size())))];
-        continue;
-      }
-      const double span = high[f] - low[f];
-      do {
+    do {
+      for (std::size_t f = 0; f < nf; ++f) {
+        const TFeature& feat = wb.Features[f];
+        if (feat.Kind != 'c') {
+          row[f] = feat.Values[static_cast<std::size_t>(rng.Below(static_cast<std::int32_t>(feat.Values.size())))];
+          continue;
+        }
+        const double span = high[f] - low[f];
         row[f] = low[f] - span / 4 + 1.5 * span * static_cast<double>(rng.Below(1000001)) / 1000000.0;
-      } while (std::any_of(bounds[f].begin(), bounds[f].end(), [&](double b) { return std::fabs(row[f] - b) < 0.0105 * sd[f]; }));
-    }
+      }
+    } while (claim.Silent(row));
     const int network = NetworkClassOfRow(wb, row), byRules = ClassByRules(rules, row);
     if (network == byRules) continue;
     if (wrong++ == 0) {
@@ -1045,15 +1227,18 @@ void ExpectIntervalRulesRead(Workbench& wb, const std::vector<std::string>& line
     if (PrintedAgreement(lines[i]) >= 0) count = i;
   ASSERT_LT(count, lines.size());
   ASSERT_GE(count, static_cast<std::size_t>(wb.NumOfClasses) + 1);
-  EXPECT_EQ(lines[count - 1], note);
+  EXPECT_TRUE(IsIntervalsNote(lines[count - 1], note)) << lines[count - 1];
   std::vector<std::string> classes;
   for (std::size_t i = count - 1; classes.size() < static_cast<std::size_t>(wb.NumOfClasses) && i-- > 0;)
     if (lines[i].rfind("class ", 0) == 0) classes.insert(classes.begin(), lines[i]);
   ASSERT_EQ(static_cast<int>(classes.size()), wb.NumOfClasses);
   EXPECT_EQ(ReaderAgreement(wb, classes), PrintedAgreement(lines[count]));
-  ExpectRulesHoldNearBounds(wb, classes);
-  ExpectRulesHoldOffTheData(wb, classes, 43, 300);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), note),
+  const BoundsClaim claim = ReadBoundsClaim(wb, classes, lines[count - 1]);
+  ExpectPrintedBoundsNearTheNetworks(wb, claim);
+  ExpectRulesHoldNearBounds(wb, classes, claim);
+  ExpectRulesHoldBetweenBounds(wb, classes, claim);
+  ExpectRulesHoldOffTheData(wb, classes, claim, 43, 300);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return IsIntervalsNote(l, note); }),
             std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; }));
   for (const std::string& l : classes) {
     EXPECT_EQ(l.find("10000"), std::string::npos) << l;
@@ -1154,13 +1339,56 @@ TEST_F(RulesAgreementTest, LogisticLNetsGiveTheNetworksClassOffTheData) {
         const auto count = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; });
         ASSERT_NE(count, lines.end());
         EXPECT_EQ(*count, AllAgree(*wb));
-        EXPECT_EQ(*(count - 2), kLargestOutputRulesNote);
+        EXPECT_EQ(*(count - 2), NoteRounding(*(count - 1)) > 0 ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote);
         std::vector<std::string> classes(count - 2 - wb->NumOfClasses, count - 2);
         if (!report)  // the log puts an empty line before each class line
           for (int c = 0; c < wb->NumOfClasses; ++c) classes[static_cast<std::size_t>(c)] = *(count - 2 - 2 * (wb->NumOfClasses - c) + 1);
-        ExpectRulesHoldOffTheData(*wb, classes, 41, set == "xor" ? 200 : 600);
+        ExpectRulesHoldOffTheData(*wb, classes, ReadBoundsClaim(*wb, classes, *(count - 1)), 41, set == "xor" ? 200 : 600);
       }
     }
+  }
+}
+
+// "constant L" and "merging L" of logistic units with two or three hidden units per class (xor, iris, a part
+// of the breast cancer set): the rules, read off the states of the inputs, give the class of the first
+// largest output on every vector, at, between and near the printed and the network's bounds, and in states
+// off the data; in the log and in the rules report, whose threshold lines say the same. No line says that a
+// vector no rule takes has no class.
+TEST_F(RulesAgreementTest, LogisticLNetsOfSeveralUnitsGiveTheNetworksClass) {
+  struct Case {
+    const char* Set;
+    const char* Driver;
+    int Hidden;
+  } cases[] = {{"xor", "_Lconst.txt", 2}, {"xor", "_Lmerge.txt", 3}, {"iris", "_Lconst.txt", 2},
+               {"iris", "_Lconst.txt", 3}, {"breast cancer", "_Lconst.txt", 2}, {"breast cancer", "_Lmerge.txt", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Set) + c.Driver + ", " + std::to_string(c.Hidden) + " per class");
+    if (std::string(c.Set) == "breast cancer") {
+      const fs::path file = BreastCancerPart(dir);
+      wb->DataFileName = file.string();
+      ReadDataFile(*wb, file.string());
+      MakeResultsPrefix(*wb);
+    } else {
+      Open(std::string(c.Set) == "iris" ? "iris.dat" : "xor.dat");
+    }
+    HiddenPerClass(c.Hidden);
+    if (std::string(c.Driver) == "_Lconst.txt")
+      TrainConstantL(*wb);
+    else
+      TrainMergingL(*wb);
+    ASSERT_EQ(wb->LUnitsMode, 7);
+    ASSERT_NE(wb->Slope, 0.0);
+    ASSERT_EQ(wb->HidPerOut[0], c.Hidden);
+    const StepRules rules = BuildStepRules(*wb);
+    EXPECT_TRUE(rules.LargestOutput);
+    const std::string log = ReadText(wb->ResultsPrefix + c.Driver);
+    ExpectIntervalRulesRead(*wb, Lines(log), "log");
+    EXPECT_NE(log.find(AllAgree(*wb)), std::string::npos);
+    EXPECT_EQ(log.find("has no class"), std::string::npos);
+    ExpectReportAgrees();
+    const std::string report = ReadText(wb->ResultsPrefix + "_RE.txt");
+    ExpectIntervalRulesRead(*wb, Lines(report), "rules report");
+    EXPECT_EQ(report.find("has no class"), std::string::npos);
   }
 }
 
@@ -1446,6 +1674,42 @@ TEST_F(GeneratedNetworksTest, LogisticRulesGiveTheLargestOutput) {
   ExpectReportAgrees();
 }
 
+// Logistic units of two or three hidden units per class, with their own thresholds, negative output weights
+// and steep slopes where hidden units saturate: the rules read off the states of the inputs give the first
+// largest output on every state (every vector of the generated set), a masked feature left out, and say so.
+TEST_F(GeneratedNetworksTest, LogisticRulesOfSeveralUnitsGiveTheLargestOutput) {
+  LoadGenerated(3);
+  RandomGenerator rng;
+  rng.Seed = 37;
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE("network " + std::to_string(trial));
+    wb->HidPerOut.assign(3, 2 + static_cast<int>(rng.Below(2)));
+    wb->HidBias = 0.5;
+    wb->OutBias = 0.5;
+    wb->SMLPOutWeights = {1.0, 1.0, 1.0, 1.0};
+    wb->Form1.Rinit.SetChecked(false);
+    ReadHiddenPerClass(*wb);
+    ASSERT_TRUE(InitSMLPWeights(*wb));
+    wb->Slope = Pick(rng, {1.0, 1.0, 4.0, 25.0});
+    wb->NetKind = 1;
+    const double scale = Pick(rng, {1, 1, 10, 40});
+    for (TNeuron& n : wb->Net[1]) {
+      for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = scale * Pick(rng, {-2, -1, 0, 0, 1, 2});
+      n.Weights.back() = Pick(rng, {-1.5, 0.5, 0.5, 1.5});
+    }
+    for (TNeuron& n : wb->Net[2]) {
+      for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = Pick(rng, {1, 1, -1, 2});
+      n.Weights.back() = Pick(rng, {0.5, 0.5, -0.5, 1.0});
+    }
+    if (trial % 7 == 0) wb->FeatureMask[static_cast<std::size_t>(trial % 3)] = 0;  // a masked feature
+    const StepRules rules = BuildStepRules(*wb);
+    ASSERT_TRUE(rules.LargestOutput);
+    EXPECT_EQ(RulesReadingNotes(rules), std::vector<std::string>{kLargestOutputRulesNote});
+    ExpectBuiltRulesAgree();
+  }
+  ExpectReportAgrees();
+}
+
 // A class whose units together fire for every vector prints "always"; a unit that adds nothing to the
 // others of its class is left out of the class rule.
 TEST_F(GeneratedNetworksTest, ClassRulesSayAlwaysAndDropWhatAddsNothing) {
@@ -1574,6 +1838,98 @@ TEST_F(GeneratedNetworksTest, RandomLNets) {
     }
     ExpectBuiltRulesAgree();
   }
+}
+
+// L-nets of logistic units, two or three per class, on generated continuous values: the rules give the
+// network's class, its first largest output, in every state of the inputs: on every vector, and on a grid
+// over the plane through every bound of the network and every printed one, beyond the range and in the gap
+// that a shifted bound leaves. Where a bound prints rounded, the lines say by how much, and only that near
+// a printed bound may the rules miss.
+TEST_F(GeneratedNetworksTest, RandomLogisticLNets) {
+  std::vector<std::vector<double>> rows;
+  std::vector<int> classes;
+  RandomGenerator rng;
+  rng.Seed = 31;
+  for (int v = 0; v < 60; ++v) {
+    rows.push_back({static_cast<double>(rng.Below(13)) * 0.25, static_cast<double>(rng.Below(7))});
+    classes.push_back(static_cast<int>(rng.Below(2)));
+  }
+  test::SetContinuousRows(*wb, rows);
+  for (std::size_t f = 0; f < 2; ++f) {
+    wb->Features[f].Kind = 'c';
+    wb->Features[f].Name = f == 0 ? "width" : "height";
+  }
+  wb->VectorClass = classes;
+  wb->NumOfClasses = 2;
+  wb->HidBias = 0.5;
+  wb->OutBias = 0.5;
+  wb->LogFileName = (dir / "results" / "lnet.txt").string();
+  wb->LogFile.open(wb->LogFileName, std::ios::binary | std::ios::trunc);
+  int rounded = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE("network " + std::to_string(trial));
+    wb->Slope = Pick(rng, {1.0, 1.0, 4.0});
+    wb->HidPerOut.assign(2, 2 + static_cast<int>(rng.Below(2)));
+    SetupLNetIntervals(*wb, 2);
+    BuildLNet(*wb, 2);
+    wb->NetKind = 1;
+    for (TNeuron& n : wb->Net[1]) {
+      for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = Pick(rng, {-2, -1, 0, 0, 1, 1, 2});
+      n.Weights.back() = Pick(rng, {-0.5, 0.5, 0.5, 1.5});
+    }
+    for (TNeuron& n : wb->Net[2]) {
+      for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = Pick(rng, {1, 1, -1, 2});
+      n.Weights.back() = Pick(rng, {0.5, 0.5, -0.5, 1.0});
+    }
+    if (trial % 3 == 0) {  // a bound off the round numbers, its interval below ending a little before it
+      wb->LNet1[0][1].Weights[0] += 0.0123456;
+      wb->LNet2[0][0].Weights[0] = wb->LNet1[0][1].Weights[0] - 0.001;
+    }
+    const StepRules rules = BuildStepRules(*wb);
+    ASSERT_TRUE(rules.LargestOutput);
+    ExpectBuiltRulesAgree();
+    const std::string note = RulesNote(*wb, rules.Features);
+    EXPECT_TRUE(IsIntervalsNote(note,
+                                "Interval bounds are in the units of the data set; name=a_b holds the values strictly "
+                                "between a and b, so a value equal to a bound lies in neither interval next to it; "
+                                "-inf and inf are open ends"))
+        << note;
+    const bool roundedBounds = NoteRounding(note) > 0;
+    rounded += roundedBounds ? 1 : 0;
+    EXPECT_EQ(RulesReadingNotes(rules),
+              std::vector<std::string>{roundedBounds ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote});
+    std::vector<std::string> lines;
+    for (int c = 0; c < 2; ++c)
+      lines.push_back("class " + IntToStr(c) + " if    " +
+                      ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
+    const BoundsClaim claim = ReadBoundsClaim(*wb, lines, note);
+    ExpectPrintedBoundsNearTheNetworks(*wb, claim);
+    ExpectRulesHoldBetweenBounds(*wb, lines, claim);
+    // The grid: every bound of the network and every printed one, a step of 0.05 from below to above the
+    // range, and the values a little either side of each bound.
+    const std::vector<PrintedRule> read = PrintedRules(*wb, lines);
+    std::vector<std::vector<double>> grid(2);
+    for (std::size_t f = 0; f < 2; ++f) {
+      for (double x = -1.0; x <= 7.5; x += 0.05) grid[f].push_back(x);
+      for (double b : NetworkBounds(*wb, f))
+        for (double d : {-0.0006, 0.0, 0.0006}) grid[f].push_back(b + d);
+      for (double p : claim.Printed[f]) grid[f].push_back(p);
+    }
+    int tried = 0, wrong = 0;
+    for (double x : grid[0])
+      for (double y : grid[1]) {
+        const std::vector<double> row{x, y};
+        if (claim.Silent(row)) continue;
+        ++tried;
+        if (NetworkClassOfRow(*wb, row) != ClassByRules(read, row) && wrong++ == 0)
+          ADD_FAILURE() << "at " << ExactFloatToStr(x) << ", " << ExactFloatToStr(y) << ": network "
+                        << NetworkClassOfRow(*wb, row) << ", rules " << ClassByRules(read, row) << "\n"
+                        << lines[0] << "\n" << lines[1];
+      }
+    EXPECT_GT(tried, 10000);
+    EXPECT_EQ(wrong, 0) << "of " << tried;
+  }
+  EXPECT_GT(rounded, 0);
 }
 
 // Names and values that collide with the rule syntax (parentheses, commas, '=', quotes, '<', the words of
@@ -1848,6 +2204,23 @@ TEST(RuleText, IntervalNotes) {
   const std::string normalised =
       "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; ";
   const std::string raw = "Interval bounds are in the units of the data set; ";
+  // Bounds printed rounded: the note says by how much at most, rounded up to two digits (0.67 - 0.6655 is a
+  // little above 0.0045 in doubles), and what that means.
+  RuleFeature rounded = interval;
+  rounded.Bounds = {{0.0, 0.6655}, {0.6655, 1.0}};
+  rounded.PrintedBounds = {{0.0, "0", "0", "0"}, {0.6655, "0.67", "0.67", "0.67"}, {1.0, "1", "1", "1"}};
+  const std::string roundedBy =
+      "; each printed bound is the network's own rounded by at most 0.0046, so a value within 0.0046 of a printed "
+      "bound may lie on the other side of the network's bound, where the network may class it otherwise than the "
+      "rules";
+  RuleFeature quiet = rounded;
+  quiet.Silent = true;
+  // Open ends that stand for the L-units' outermost bounds: the note names them.
+  RuleFeature open = interval;
+  open.Bounds = {{-10000.0, 0.5}, {0.5, 10000.0}};
+  open.PrintedBounds = {{-10000.0, "-inf", "-10000", ""}, {0.5, "0.5", "0.5", "0.5"}, {10000.0, "10000", "inf", ""}};
+  const std::string openEnds =
+      " (-inf stands for the network's bound -10000, inf for 10000: a value beyond lies in no interval of the network)";
   struct Case {
     const char* Name;
     RuleFeatures Features;
@@ -1860,6 +2233,10 @@ TEST(RuleText, IntervalNotes) {
       {"discretized by equal widths, raw", {discretized}, false, true, raw + equalWidths},
       {"both", {interval, discretized}, true, false, normalised + lUnits + "; of the discretized features sepal, " + cutPoints},
       {"neither", {plain}, true, false, ""},
+      {"rounded bounds", {plain, rounded}, true, false, normalised + lUnits + roundedBy},
+      {"open ends for the outermost bounds", {open}, false, false, raw + lUnits + openEnds},
+      {"open ends and rounded bounds", {open, rounded}, false, false, raw + lUnits + openEnds + roundedBy},
+      {"rounded bounds of a silent feature", {interval, quiet}, true, false, normalised + lUnits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
