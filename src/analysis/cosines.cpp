@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 #include "analysis/weight_matrix.h"
 #include "model/weights_file.h"
@@ -16,9 +18,10 @@ namespace wl {
 
 namespace {
 
-// The number of lines of a weight-matrix file and the number of tokens of its last line, read one line
-// at a time.
+// A weight-matrix file as the comparison reads it: its lines up to the last that holds a value (blank
+// lines after it end no epoch) and the number of values of that line, its weight count.
 struct WMFileInfo {
+  std::string Path;
   std::int64_t Lines = 0;
   int LastLineTokens = 0;
 };
@@ -27,21 +30,35 @@ void OpenWMFile(TextLineReader& in, const std::string& path) {
   if (!in.Open(path)) throw FileError("Cannot open file " + (path.empty() ? std::string("(no file loaded)") : path));
 }
 
-WMFileInfo ReadWMFile(Workbench& wb, const std::string& path) {
+bool BlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+}
+
+// Reads the file one line at a time; nullopt after the refusal of a file that holds no line of weights
+// (empty, a byte-order mark only, blank, binary, UTF-16), which names the file and the fault.
+std::optional<WMFileInfo> ReadWMFile(Workbench& wb, const std::string& path) {
+  if (path.empty()) throw FileError("Cannot open file (no file loaded)");
+  if (const std::string fault = TextFileFault(path); !fault.empty()) {
+    wb.Plat.ShowMessage("Weight matrix file " + path + " " + fault +
+                        ". Choose a file of one line of weights per epoch, as a training writes to PCA.");
+    return std::nullopt;
+  }
   TextLineReader in;
   OpenWMFile(in, path);
   WMFileInfo info;
+  info.Path = path;
   std::string line, last;
-  while (in.Next(line)) std::swap(line, last);
+  while (in.Next(line)) {
+    if (BlankLine(line)) continue;
+    info.Lines = in.LineNo();
+    std::swap(line, last);
+  }
   if (in.Failed()) throw FileError("Cannot read file " + path);
-  info.Lines = in.LineNo();
-  if (info.Lines > 0) {
-    wb.WeightLine = std::move(last);
-    wb.WeightLinePos = 1;
-    while (!NextWeightLineToken(wb).empty()) {
-      ++info.LastLineTokens;
-      ++wb.WeightLinePos;
-    }
+  wb.WeightLine = std::move(last);
+  wb.WeightLinePos = 1;
+  while (!NextWeightLineToken(wb).empty()) {
+    ++info.LastLineTokens;
+    ++wb.WeightLinePos;
   }
   return info;
 }
@@ -131,15 +148,22 @@ void CompareWMFiles(Workbench& wb) {
   if (!wb.WMFileChosen) return;
   const std::string& file1 = wb.WMFiles[0];
   const std::string& file2 = wb.WMFiles[1];
-  const WMFileInfo f1 = ReadWMFile(wb, file1);
-  const WMFileInfo f2 = ReadWMFile(wb, file2);
+  const std::optional<WMFileInfo> r1 = ReadWMFile(wb, file1);
+  if (!r1) return;
+  const std::optional<WMFileInfo> r2 = ReadWMFile(wb, file2);
+  if (!r2) return;
+  const WMFileInfo &f1 = *r1, &f2 = *r2;
   if (f1.LastLineTokens != f2.LastLineTokens) {
-    wb.Plat.ShowMessage("Different Number of Weights in MW1 and WM2");
+    wb.Plat.ShowMessage("Different Number of Weights in MW1 and WM2: the last line of " + f1.Path + " holds " +
+                        IntToStr(f1.LastLineTokens) + " values, that of " + f2.Path + " " +
+                        IntToStr(f2.LastLineTokens));
     return;
   }
   const auto n = static_cast<std::size_t>(std::min(f1.Lines, f2.Lines));
   if (n < 2) {
-    wb.Plat.ShowMessage("Fewer than two lines in MW1 or WM2");
+    const WMFileInfo& shorter = f1.Lines < 2 ? f1 : f2;
+    wb.Plat.ShowMessage("Fewer than two lines in MW1 or WM2: " + shorter.Path +
+                        " holds one line of weights, the weights of one epoch; the cosines need two epochs at least");
     return;
   }
   // The files' weight count is their own; the network's stays as it is.

@@ -15,10 +15,13 @@ void SelectWMFile(Workbench& wb, int k);
 
 // "Compare": nothing unless the last load chose a file. Reads both files line by line (in the program's
 // weight order, or with "WM in Matlab format" in Matlab's order turned into the network's layout) and
-// writes "PCA/CosDir.txt". Refuses files of different weight counts ("Different Number of Weights in MW1
-// and WM2"), fewer than two common lines ("Fewer than two lines in MW1 or WM2"), and with Matlab's order a
-// weight count other than the network's, each before the result file is touched. A line with too few
-// values or a value that is not a number throws FileError naming the file and the line.
+// writes "PCA/CosDir.txt". A file's epochs are its lines up to the last that holds values (blank lines
+// after it end no epoch), its weight count the values of that line. Refuses, each before the result file
+// is touched: a file that holds no line of weights (empty, a byte-order mark only, blank lines, binary,
+// UTF-16: TextFileFault), naming it and the fault; files of different weight counts ("Different Number
+// of Weights in MW1 and WM2", with both files and counts); a file of one line ("Fewer than two lines in
+// MW1 or WM2", naming it); and with Matlab's order a weight count other than the network's. A line with
+// too few values or a value that is not a number throws FileError naming the file and the line.
 void CompareWMFiles(Workbench& wb);
 
 // One line of "CosDir.txt" from the current and previous weights of both files: " " + cos(w1, w2) +

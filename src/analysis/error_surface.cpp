@@ -589,15 +589,18 @@ struct PlotParameters {
   int C1 = 0, C2 = 1;
 };
 
-bool ReadLinesAndRange(Workbench& wb, Edit& lg, Edit& range, PlotParameters& p) {
-  SetSubStep(wb, "6");
-  if (!CheckNumber(wb, lg, "Lines in Plot", true, 0, 99)) return false;
-  p.Lines = FieldInt(lg);
-  if (p.Lines == 1) {
-    wb.Plat.ShowMessage("Lines in Plot: 1 line gives no surface; choose 0 (trajectory only) or 2 to 99");
-    return false;
+// `lines` false: the lines are the caller's, written before the run (only the range is read).
+bool ReadLinesAndRange(Workbench& wb, Edit& lg, Edit& range, PlotParameters& p, bool trace = true, bool lines = true) {
+  if (trace) SetSubStep(wb, "6");
+  if (lines) {
+    if (!CheckNumber(wb, lg, "Lines in Plot", true, 0, 99)) return false;
+    p.Lines = FieldInt(lg);
+    if (p.Lines == 1) {
+      wb.Plat.ShowMessage("Lines in Plot: 1 line gives no surface; choose 0 (trajectory only) or 2 to 99");
+      return false;
+    }
   }
-  SetSubStep(wb, "7");
+  if (trace) SetSubStep(wb, "7");
   if (!CheckNumber(wb, range, "C1 range", false, 0.001, 99999)) return false;
   p.Range = FieldInt(range);
   return true;
@@ -682,6 +685,13 @@ class ResultsAside {
       wb_.ICAComponents = std::move(c.ICA);
       wb_.ComponentsMadeFor = std::move(c.MadeFor);
     }
+    if (recorded_) {
+      Recorded& r = *recorded_;
+      wb_.WeightHistory = std::move(r.History);
+      wb_.WNormHistory = std::move(r.Norms);
+      wb_.NumOfEpochs = r.Epochs;
+      wb_.WeightNorm = r.Norm;
+    }
     if (projection_) {
       Projection& p = *projection_;
       wb_.ComponentScores = std::move(p.Scores);
@@ -698,6 +708,15 @@ class ResultsAside {
     matrix_ = Matrix{std::move(wb_.WeightMatrix), wb_.WMRows,       wb_.WMFrom,      wb_.WMTo,
                      wb_.WMEvery,                 wb_.WMFirstEpoch, wb_.WMLastEpoch, wb_.WMLastRow};
     wb_.WeightMatrix.clear();
+  }
+  // Before a training done in Matlab is read anew from its file into the recorded training (the weight
+  // and norm histories, the epoch count, the weight norm): the recorded one waits aside, and the file is
+  // read into fresh records of its size and shape.
+  void SetRecordedTrainingAside() {
+    recorded_ = Recorded{std::move(wb_.WeightHistory), std::move(wb_.WNormHistory), wb_.NumOfEpochs, wb_.WeightNorm};
+    wb_.WeightHistory = WeightRecords<double>();
+    wb_.WeightHistory.Resize(recorded_->History.Rows(), recorded_->History.Shape());
+    wb_.WNormHistory.assign(recorded_->Norms.size(), 0.0);
   }
   // Before the components are computed or read anew.
   void SetComponentsAside() {
@@ -738,11 +757,18 @@ class ResultsAside {
     bool Projected;
     std::array<double, 6> Targets;
   };
+  struct Recorded {
+    WeightRecords<double> History;
+    std::vector<double> Norms;
+    int Epochs;
+    double Norm;
+  };
   Workbench& wb_;
   FileTrial files_;
   std::optional<Matrix> matrix_;
   std::optional<Components> components_;
   std::optional<Projection> projection_;
+  std::optional<Recorded> recorded_;
   std::vector<std::vector<double>> plot_;
   bool esDone_;
   bool takenOver_ = false;
@@ -805,6 +831,31 @@ bool PointSizeMakesPicture(Workbench& wb, int pointSize) {
   return false;
 }
 
+std::string CentreEpochRefusal(int epoch, int epochs) {
+  if (epoch <= epochs) return "";
+  return "ES fixed at epoch " + IntToStr(epoch) + " is beyond the last epoch " + IntToStr(epochs);
+}
+
+bool SurfaceRunFieldsPass(Workbench& wb, int epochs, bool linesAndQualitySet) {
+  TForm1& f = wb.Form1;
+  if (!CheckNumber(wb, f.L66Edit, "vertical range", false, 1, 24)) return false;
+  if (!PointSizeMakesPicture(wb, PointSizeOf(wb))) return false;
+  PlotParameters p{wb.PlotLines, wb.ThreeDscale, wb.ESGridStep, wb.C1Index, wb.C2Index};
+  if (!ReadLinesAndRange(wb, f.LGEdit, f.ThreeDEdit, p, false, !linesAndQualitySet)) return false;
+  if (!linesAndQualitySet) {
+    p.Step = GridStepOf(f.ESQBox);
+    if (!GridStepChosen(wb, p)) return false;
+  }
+  // Lines set by the caller are lines of a surface (16 to 28).
+  if ((linesAndQualitySet || p.Lines > 0) && f.ANVBox.Checked())
+    if (const std::string path = wb.Path("DATA/ErSurf.dat"); !FileExists(path)) throw FileError("File not found: " + path);
+  if (const std::string why = CentreEpochRefusal(FieldInt(f.ESFixedEdit), epochs); !why.empty()) {
+    wb.Plat.ShowMessage(why);
+    return false;
+  }
+  return true;
+}
+
 bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   TForm1& f = wb.Form1;
   TNG3D& w = wb.NG3D;
@@ -837,11 +888,14 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   // The surface's own fields are asked before the weight matrix of the last build is made anew.
   if (mode == 1) {
     aside.SetMatrixAside();
+    // A training done in Matlab is read from its file into the recorded training: a run refused after
+    // the reading (its centre epoch, its eigenvalues) leaves the recorded training of before.
+    if (f.TrainingInMatlab.Checked()) aside.SetRecordedTrainingAside();
     if (!BuildWMForMatlab(wb)) return false;
   }
   const int e0 = FieldInt(f.ESFixedEdit);
-  if (e0 > wb.NumOfEpochs) {
-    wb.Plat.ShowMessage("ES fixed at epoch " + IntToStr(e0) + " is beyond the last epoch " + IntToStr(wb.NumOfEpochs));
+  if (const std::string why = CentreEpochRefusal(e0, wb.NumOfEpochs); !why.empty()) {
+    wb.Plat.ShowMessage(why);
     return false;
   }
   SetSubStep(wb, "9");

@@ -62,8 +62,22 @@ void ComputeErrorSurface2W(Workbench& wb);
 // Whether the pictures of point size P (629 P x 613 P) can be made; false after the refusal's message.
 bool PointSizeMakesPicture(Workbench& wb, int pointSize);
 
-// False when the run is refused or fails (after its message, or silently where a stage is silent).
+// False when the run is refused or fails (after its message, or silently where a stage is silent). A run
+// refused before it takes its results over leaves the results in use, and, for a training done in Matlab,
+// the recorded training that was there before its file was read.
 bool PlotErrorSurfacePCA(Workbench& wb, int mode);
+
+// The refusal of a centre epoch ("ES fixed at epoch") past the last epoch of a recorded training of
+// `epochs` epochs, or "".
+std::string CentreEpochRefusal(int epoch, int epochs);
+
+// The fields a full run of the surface ("SVD + Plot") refuses before it makes anything, in its order, for
+// a recorded training of `epochs` epochs: "vertical range", the point size, "Lines in Plot" and "C1
+// range", the quality, "vector analysis"'s ErSurf.dat, "ES fixed at epoch". False after the message the
+// run would show (a missing ErSurf.dat, a field that is no number: thrown, as the run throws them).
+// `linesAndQualitySet`: the caller writes the lines and the quality before the run, which are not asked.
+// For a command that runs the surface after changes of its own (the Matlab import), asked before them.
+bool SurfaceRunFieldsPass(Workbench& wb, int epochs, bool linesAndQualitySet);
 void PlotErrorSurfacePCAV(Workbench& wb);
 void PlotErrorSurface2W(Workbench& wb);
 

@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
 #include "platform/text_file.h"
@@ -140,6 +141,89 @@ bool MatlabWeightsFileFits(Workbench& wb, int epochs, int weights) {
   }
   return true;
 }
+
+// The records of the last run, which the replay of the imported training replaces: set aside as the
+// import prepares its replay, and put back when the import ends before it takes the imported training
+// over (the surface's run marks that, Workbench::BeginWork), so that a refused import leaves the last run's
+// records as they were. Moved, not copied.
+class ReplayRecordsAside {
+ public:
+  explicit ReplayRecordsAside(Workbench& wb)
+      : wb_(wb),
+        epochs_(std::move(wb.EpochHistory)),
+        weights_(std::move(wb.WeightHistory)),
+        trials_(std::move(wb.WeightTrialHistory)),
+        details_(std::move(wb.DetailWNormHistory)),
+        norms_(std::move(wb.WNormHistory)),
+        online_(std::move(wb.Online)),
+        signals_(std::move(wb.SignalHistory)),
+        runInputs_(std::move(wb.RunInputOf)),
+        classSize_(std::move(wb.ClassSize)),
+        classWeight_(std::move(wb.ClassWeight)),
+        classOrder_(std::move(wb.ClassOrder)),
+        stairTable_(std::move(wb.StairTable)),
+        stairScale_(wb.StairScale),
+        stairRange_(wb.StairRange),
+        currentError_(wb.CurrentError),
+        startError_(wb.StartError),
+        accepted_(wb.AcceptedSuccessRate),
+        acceptedWeighted_(wb.AcceptedWeightedRate),
+        esDone_(wb.ESDone) {
+    wb.EpochHistory.clear();
+    wb.WeightHistory = WeightRecords<double>();
+    wb.WeightTrialHistory = WeightRecords<TEpochStat>();
+    wb.DetailWNormHistory = WeightRecords<double>();
+    wb.WNormHistory.clear();
+    wb.Online = OnlineRecord();
+    wb.SignalHistory.clear();
+    wb.RunInputOf.clear();
+    wb.ClassSize.clear();
+    wb.ClassWeight.clear();
+    wb.ClassOrder.clear();
+    wb.StairTable.clear();
+  }
+  ReplayRecordsAside(const ReplayRecordsAside&) = delete;
+  ReplayRecordsAside& operator=(const ReplayRecordsAside&) = delete;
+  ~ReplayRecordsAside() {
+    if (wb_.WorkBegun) return;
+    wb_.EpochHistory = std::move(epochs_);
+    wb_.WeightHistory = std::move(weights_);
+    wb_.WeightTrialHistory = std::move(trials_);
+    wb_.DetailWNormHistory = std::move(details_);
+    wb_.WNormHistory = std::move(norms_);
+    wb_.Online = std::move(online_);
+    wb_.SignalHistory = std::move(signals_);
+    wb_.RunInputOf = std::move(runInputs_);
+    wb_.ClassSize = std::move(classSize_);
+    wb_.ClassWeight = std::move(classWeight_);
+    wb_.ClassOrder = std::move(classOrder_);
+    wb_.StairTable = std::move(stairTable_);
+    wb_.StairScale = stairScale_;
+    wb_.StairRange = stairRange_;
+    wb_.CurrentError = currentError_;
+    wb_.StartError = startError_;
+    wb_.AcceptedSuccessRate = accepted_;
+    wb_.AcceptedWeightedRate = acceptedWeighted_;
+    wb_.ESDone = esDone_;
+  }
+
+ private:
+  Workbench& wb_;
+  std::vector<TEpochStat> epochs_;
+  WeightRecords<double> weights_;
+  WeightRecords<TEpochStat> trials_;
+  WeightRecords<double> details_;
+  std::vector<double> norms_;
+  OnlineRecord online_;
+  std::vector<SignalEpoch> signals_;
+  std::vector<int> runInputs_;
+  std::vector<int> classSize_;
+  std::vector<double> classWeight_;
+  std::vector<int> classOrder_;
+  std::vector<double> stairTable_;
+  double stairScale_, stairRange_, currentError_, startError_, accepted_, acceptedWeighted_;
+  bool esDone_;
+};
 
 }  // namespace
 
@@ -290,6 +374,9 @@ void ImportWMFromMatlab(Workbench& wb) {
   if (!CheckNumber(wb, f.fromEdit, "from WM", true, 0, 999999)) return;
   if (!CheckNumber(wb, f.WMepEdit, "to WM", true, 0, 999999)) return;
   if (!CheckNumber(wb, f.everyWMEdit, "every WM", true, 0, 999999)) return;
+  // The surface drawn at the end refuses its own fields (its centre epoch among them, now against the
+  // imported epochs): asked here, before the data set, the network, the fields and the records change.
+  if (!SurfaceRunFieldsPass(wb, E, f.autoES.Checked())) return;
   if (!MatlabWeightsFileHasEpochs(wb, E)) return;
 
   Trace(wb, 6);
@@ -389,6 +476,14 @@ void ImportWMFromMatlab(Workbench& wb) {
       restore();
       return;
     }
+    // The records the replay sizes for the E epochs (and the online ones the parameters will ask for).
+    if (const std::string why = HistoriesRefusal(E, E, static_cast<std::size_t>(weights), wb.NumOfVectors,
+                                                 !f.BatchBP.Checked(), AvailableMemoryBytes());
+        !why.empty()) {
+      restore();
+      wb.Plat.ShowMessage(why);
+      return;
+    }
     // Every value the surface will read from the file, read now: a value that is no real number, or a
     // line of another length, is refused before any field or the network changes.
     const std::string bad = [&] {
@@ -407,6 +502,9 @@ void ImportWMFromMatlab(Workbench& wb) {
   }
 
   Trace(wb, 7);
+  // The import's work begins where the surface takes the imported training over; until then the last
+  // run's records wait aside (the rest of what the import changes the command boundary keeps).
+  const ReplayRecordsAside lastRun(wb);
   f.WMMatlabBox.SetChecked(true);
   wb.NumOfEpochs = E;
   wb.EpochHistory.assign(static_cast<std::size_t>(E) + 1, TEpochStat{});
@@ -500,7 +598,15 @@ void ImportWMFromMatlab(Workbench& wb) {
 
   Trace(wb, 16);
   wb.TrajProjected = false;
-  PlotErrorSurfacePCA(wb, 1);
+  const std::uint64_t refusals = wb.Plat.RefusalsShown();
+  if (!PlotErrorSurfacePCA(wb, 1) && !wb.WorkBegun && wb.Plat.RefusalsShown() == refusals) {
+    // A stage of the surface that stops with only a status (the components of a training whose weights
+    // never moved) must not leave the import half done: it is refused, and everything is put back.
+    const std::string status = Trim(f.ep.Text());
+    wb.Plat.ShowMessage("The error surface of the imported training was not made (" +
+                        (status.empty() ? std::string("its components were not computed") : status) +
+                        "), so the import is not taken over. Nothing was changed.");
+  }
 }
 
 }  // namespace wl

@@ -1,6 +1,7 @@
 #include "experiments/continue_training.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "model/read_parameters.h"
 #include "platform/numfmt.h"
@@ -61,13 +62,22 @@ void ContinueTraining(Workbench& wb) {
   // The coming run's weight matrix is in the program's own weight order, and with "full WM" it covers
   // every epoch: set by the run's start, so that a trainer's refusal leaves the fields as they were.
   std::string stage;
+  const std::uint64_t marks = wb.WorkMarks;
   {
     const WeightMatrixFieldsForRun fields(wb, false);
     stage = RunChosenTrainer(wb);
   }
   if (!stage.empty()) {
+    // A trainer that refused, or that the user stopped at a question or dialog, before its run began
+    // trained nothing: the stored weight norm, by which the trajectory windows scale, stays that of the
+    // last run.
+    if (wb.WorkMarks == marks) return;
     wb.ProgressStage = stage;
     UpdateProgressTrace(wb);
+  } else {
+    // "D2-zero" and the other choices train nothing; showing the norm of the weights in place is the
+    // command's whole work.
+    wb.BeginWork();
   }
   wb.WeightNorm = std::sqrt(SquaredWeightNorm(wb));
   f.modWEdit.SetText(FixedDisplayText(wb.WeightNorm, 10, 2));

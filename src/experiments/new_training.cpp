@@ -586,6 +586,11 @@ void NewTraining(Workbench& wb) {
     if (const std::string refusal = order.Refusal(wb.Layers, wb.LayerInputs, wb.NumOfWeights); !refusal.empty())
       throw WlError(refusal);
 
+  // What the run's records need is asked before the estimate: a run whose records cannot be reserved is
+  // refused before the user is asked to wait for it (its preparation asks again, for every run).
+  const MethodRow* trains = RowOf(method);
+  if (method == TrainingMethod::BP || (trains && trains->Train)) RequireHistoriesFit(wb, wb.NumOfEpochs);
+
   if (!EstimateAndConfirm(wb, method)) return;
 
   wb.StartTime = wb.Plat.MillisecondsOfDay();

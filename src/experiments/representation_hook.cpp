@@ -138,7 +138,8 @@ bool GroupBySignals(Workbench& wb, int epoch) {
   const double hidThr = FieldFloat(f.HidThrEdit);
   const double outThr = FieldFloat(f.OutThrEdit);
   if (wb.Net.size() != 3 || wb.Layers.size() != 3 || wb.Layers[2] != wb.NumOfClasses || wb.NumOfClasses < 1) {
-    wb.Plat.ShowMessage(kGroupingNeedsClassOutputs);
+    // The run goes on with its set as it is: a note, not a refusal of the run that took place.
+    wb.Plat.ShowNote(kGroupingNeedsClassOutputs);
     return false;
   }
   if (epoch < 0 || static_cast<std::size_t>(epoch) >= wb.SignalHistory.size() ||

@@ -28,6 +28,10 @@ void ClearRunStatus(Workbench& wb) {
 void StartRunStatus(Workbench& wb) {
   // The run's checks are done: from here an error keeps what the run makes (state/kept_state.h).
   wb.BeginWork();
+  ShowRunStart(wb);
+}
+
+void ShowRunStart(Workbench& wb) {
   ClearResultFields(wb);
   ShowRunVectors(wb);
 }

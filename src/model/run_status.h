@@ -18,6 +18,9 @@ void ClearRunStatus(Workbench& wb);
 // empty, NumOfVectors in ENVEdit. The method label is left to the run,
 // which names itself with ShowRunMethod (some before, some after this call).
 void StartRunStatus(Workbench& wb);
+// The same fields without the mark: a replay of a training done elsewhere (the Matlab import) whose work
+// begins later, where the command that replays it takes its results over.
+void ShowRunStart(Workbench& wb);
 // The method label alone (a run that names the step it is at: the feature being tried, say).
 void ShowRunMethod(Workbench& wb, const std::string& text);
 // ENVEdit := NumOfVectors (the training set changed size during the run).

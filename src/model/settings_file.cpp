@@ -536,8 +536,22 @@ std::string SettingsFileName(const Workbench& wb) { return wb.ProgramDir + "/wei
 
 std::string ParameterFileName(const Workbench& wb) { return wb.ResultsPrefix + "_param.txt"; }
 
+namespace {
+
+// The settings file's place taken by a folder: neither read at start nor written at exit.
+std::string SettingsFolderMessage(const std::string& path) {
+  return "Settings file " + path + " is a folder, not a file: the settings cannot be read, and cannot be saved " +
+         "when the program ends. Every setting keeps its default; remove or rename the folder to keep them.";
+}
+
+}  // namespace
+
 void LoadSettings(Workbench& wb) {
   const std::string path = SettingsFileName(wb);
+  if (DirectoryExists(path)) {
+    wb.Plat.ShowMessage(SettingsFolderMessage(path));
+    return;
+  }
   if (!FileExists(path)) return;
   const std::string defaults = ": every setting keeps its default";
   if (HoldsZeroByte(path)) {
@@ -583,6 +597,7 @@ void SaveSettings(Workbench& wb, bool toResults) {
   if (toResults && wb.ResultsPrefix.empty())
     throw FileError("The parameter file has no name yet: open a data set first");
   const std::string path = toResults ? ParameterFileName(wb) : SettingsFileName(wb);
+  if (!toResults && DirectoryExists(path)) throw FileError(SettingsFolderMessage(path));
   if (toResults) EnsureDirectory(std::filesystem::path(path).parent_path().string());
   WriteFileAtomically(path, SettingsText(wb, toResults));
 }

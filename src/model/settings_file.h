@@ -65,7 +65,8 @@ std::string SettingsFileName(const Workbench& wb);
 std::string ParameterFileName(const Workbench& wb);
 
 // Reads the settings file into the main window's controls (and CPUCHECKED, clindex). A missing file
-// leaves the defaults. Every key that matches a line acts, in key order, so later lines overwrite earlier
+// leaves the defaults; a folder in the file's place leaves them too and says so (the file can then not be
+// saved either, which SaveSettings refuses with the same text). Every key that matches a line acts, in key order, so later lines overwrite earlier
 // ones. A line whose value does not convert is skipped and reported (file and line) in one message after
 // the whole file has been read. Throws FileError when the file cannot be read.
 void LoadSettings(Workbench& wb);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/numfmt.h"
@@ -111,6 +115,63 @@ std::int64_t CountFileLines(const std::string& path, std::int64_t limit) {
   const std::int64_t n = in.CountRest(limit);
   if (in.Failed()) throw FileError("Cannot read file " + path);
   return n;
+}
+
+std::string TextFileFault(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) throw FileError("Cannot open file " + path);
+  std::vector<char> block(1 << 16);
+  std::uint64_t size = 0;
+  std::string first;  // the first three bytes
+  bool blankOnly = true;
+  // Zero bytes at even and at odd offsets among the first bytes: text of two bytes a character has its
+  // zero bytes on one side only.
+  constexpr std::uint64_t kHead = 512;
+  std::uint64_t zerosEven = 0, zerosOdd = 0, head = 0;
+  std::uint64_t controlAt = 0;
+  unsigned char controlByte = 0;
+  bool control = false;
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    for (std::size_t i = 0; i < got; ++i) {
+      const auto c = static_cast<unsigned char>(block[i]);
+      const std::uint64_t offset = size + i;
+      if (offset < 3) first += static_cast<char>(c);
+      if (offset < kHead) {
+        ++head;
+        if (c == 0) ++(offset % 2 ? zerosOdd : zerosEven);
+      }
+      const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+      // The bytes of a byte-order mark (all above 0x7F) are told apart once the first three are known.
+      if (!blank && !(offset < 3 && c > 0x7F)) blankOnly = false;
+      if (!control && ((c < 0x20 && !blank) || c == 0x7F)) {
+        control = true;
+        controlAt = offset;
+        controlByte = c;
+      }
+    }
+    size += got;
+  }
+  if (in.bad()) throw FileError("Cannot read file " + path);
+  const std::string utf16 = "is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)";
+  if (size == 0) return "is empty";
+  if (first.size() >= 2 && ((first[0] == '\xFF' && first[1] == '\xFE') || (first[0] == '\xFE' && first[1] == '\xFF')))
+    return utf16;
+  if (control && ((zerosEven == 0 && zerosOdd * 4 >= head) || (zerosOdd == 0 && zerosEven * 4 >= head))) return utf16;
+  if (control) {
+    static const char* const hex = "0123456789ABCDEF";
+    return "is not a text file (byte " + std::to_string(controlAt + 1) + " is the control character 0x" +
+           hex[controlByte >> 4] + hex[controlByte & 15] + ")";
+  }
+  const bool bom = first == kUtf8Bom;
+  if (bom && size == kUtf8Bom.size()) return "holds only a byte-order mark";
+  // Bytes above 0x7F at the start that are no byte-order mark are text.
+  if (!bom)
+    for (char c : first)
+      if (static_cast<unsigned char>(c) > 0x7F) blankOnly = false;
+  if (blankOnly) return "holds only blank lines";
+  return "";
 }
 
 }  // namespace wl

@@ -58,6 +58,13 @@ class TextLineReader {
   bool failed_ = false;
 };
 
+// What keeps a file from being read as lines of text, said as the end of a sentence that names the file
+// ("<file> " + the fault), or "" when it can be read: "is empty", "holds only a byte-order mark", "holds
+// only blank lines", "is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)", "is not a text
+// file (byte N is the control character 0xHH)". Reads the file once, in blocks; FileError ("Cannot open
+// file " / "Cannot read file " + path) when it cannot be opened or read.
+std::string TextFileFault(const std::string& path);
+
 // The lines of a text file from its start, counted without keeping them, up to limit + 1. FileError
 // ("Cannot open file " / "Cannot read file " + path) when the file cannot be opened or read.
 std::int64_t CountFileLines(const std::string& path, std::int64_t limit);

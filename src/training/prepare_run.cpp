@@ -155,17 +155,43 @@ double OnlineHistoryBytes(std::int64_t L, int vectors, std::size_t weights) {
   return static_cast<double>(L + 1) * std::max(vectors, 0) * (static_cast<double>(weights) + 1.0) * sizeof(double);
 }
 
-void CheckOnlineHistoriesFit(const Workbench& wb, std::int64_t L, std::uint64_t available) {
-  const std::size_t weights = NetworkShape(wb).RowSize;
-  const double need = OnlineHistoryBytes(L, wb.NumOfVectors, weights);
-  // A quarter of what is free is left to the rest of the program and to the system.
-  if (available == 0 || need <= 0.75 * static_cast<double>(available)) return;
-  throw WlError("The histories of online backpropagation (" + IntToStr(L + 1) + " epochs x " +
-                IntToStr(static_cast<std::int64_t>(weights)) + " weights x " + IntToStr(wb.NumOfVectors) +
-                " vectors) need " + MemorySizeText(need) + " of memory, and " +
-                MemorySizeText(static_cast<double>(available)) +
-                " is available. Train fewer epochs, or choose batch mode.");
+double RunHistoryBytes(std::int64_t L, std::size_t weights) {
+  const double rows = static_cast<double>(std::max<std::int64_t>(L, 0)) + 1.0;
+  const double w = static_cast<double>(weights);
+  // WeightHistory has one spare row; a trial record is two doubles; EpochHistory two doubles a row and
+  // WNormHistory one.
+  const double perRow = w * (sizeof(TEpochStat) + sizeof(double)) + sizeof(TEpochStat) + sizeof(double);
+  return (rows + 1.0) * w * sizeof(double) + rows * perRow;
 }
+
+double HistoryMemoryLimit(std::uint64_t available) {
+  // A quarter of what is free is left to the rest of the program and to the system.
+  return available > 0 ? 0.75 * static_cast<double>(available) : 16e9;
+}
+
+std::string HistoriesRefusal(std::int64_t epochs, std::int64_t L, std::size_t weights, int vectors, bool online,
+                             std::uint64_t available) {
+  double need = RunHistoryBytes(L, weights);
+  if (online) need += OnlineHistoryBytes(L, vectors, weights);
+  const double limit = HistoryMemoryLimit(available);
+  if (need <= limit) return "";
+  std::string run = "The histories of a run of " + IntToStr(epochs) + " epochs";
+  if (L != epochs) run += " (" + IntToStr(L) + " recorded steps)";
+  run += " of a network of " + IntToStr(static_cast<std::int64_t>(weights)) + " weights";
+  if (online) run += ", with online backpropagation over " + IntToStr(vectors) + " vectors,";
+  const std::string room = available > 0 ? ", and " + MemorySizeText(static_cast<double>(available)) + " is available"
+                                         : ", more than the " + MemorySizeText(limit) + " a run may reserve";
+  return run + " need " + MemorySizeText(need) + " of memory" + room + ". Train fewer epochs" +
+         (online ? ", or choose batch mode." : ", or a network of fewer weights.");
+}
+
+void RequireHistoriesFit(const Workbench& wb, std::int64_t L, std::uint64_t available) {
+  const std::string why = HistoriesRefusal(wb.NumOfEpochs, L, NetworkShape(wb).RowSize, wb.NumOfVectors, wb.OnlineBP,
+                                           available);
+  if (!why.empty()) throw WlError(why);
+}
+
+void RequireHistoriesFit(const Workbench& wb, std::int64_t L) { RequireHistoriesFit(wb, L, AvailableMemoryBytes()); }
 
 std::string TrainingSetChangeRefusal(const Workbench& wb, bool follows, std::int64_t lastEpoch) {
   const TForm1& f = wb.Form1;
@@ -210,8 +236,12 @@ void PrepareTrainingRun(Workbench& wb, RunStart run) {
   }
   const std::int64_t L = HistoryLength(wb);
   // Histories that cannot be held are refused before anything changes.
-  if (wb.OnlineBP) CheckOnlineHistoriesFit(wb, L, AvailableMemoryBytes());
-  StartRunStatus(wb);
+  RequireHistoriesFit(wb, L);
+  // A replay's command marks its work itself, where it takes the replayed training over.
+  if (run == RunStart::Training)
+    StartRunStatus(wb);
+  else
+    ShowRunStart(wb);
 
   // An error surface or PCA of an earlier run no longer matches.
   wb.ESDone = false;

@@ -50,11 +50,30 @@ void FitRecordsToNetwork(Workbench& wb);
 // doubles (the weights in force at every vector and each vector's error term).
 double OnlineHistoryBytes(std::int64_t L, int vectors, std::size_t weights);
 
-// Throws WlError, naming the size, when the online histories of a run of history length L would take more
-// than three quarters of the available memory (bytes; 0 = unknown, no check).
-void CheckOnlineHistoriesFit(const Workbench& wb, std::int64_t L, std::uint64_t available);
+// The bytes of the records every run of history length L makes for a network of `weights` weights:
+// WeightHistory (L + 2 rows), WeightTrialHistory (two doubles a weight), DetailWNormHistory (L + 1 rows
+// each), EpochHistory and WNormHistory.
+double RunHistoryBytes(std::int64_t L, std::size_t weights);
 
-// The run preparation, in this order: the network checked to fit the records; with OnlineBP set, the online histories checked to fit in memory;
+// The one limit of the records a run may reserve: three quarters of the memory the system can still give
+// (`available` bytes), the rest being left to the program and the system; when that cannot be told
+// (available 0), 16 GB.
+double HistoryMemoryLimit(std::uint64_t available);
+
+// Why the records of a run of `epochs` epochs (history length L) for a network of `weights` weights, with
+// the online histories of `vectors` vectors when `online`, cannot be reserved: the epochs, the weights,
+// what they need and what is available; "" when they fit HistoryMemoryLimit(available).
+std::string HistoriesRefusal(std::int64_t epochs, std::int64_t L, std::size_t weights, int vectors, bool online,
+                             std::uint64_t available);
+
+// Throws WlError with HistoriesRefusal for the network in place, NumOfEpochs, history length L and the
+// online histories when OnlineBP is set: asked before a run (or a command that will run one) changes
+// anything. `available`: the bytes the system can give (AvailableMemoryBytes by default).
+void RequireHistoriesFit(const Workbench& wb, std::int64_t L, std::uint64_t available);
+void RequireHistoriesFit(const Workbench& wb, std::int64_t L);
+
+// The run preparation, in this order: the network checked to fit the records; the histories (with the
+// online ones when OnlineBP is set) checked to fit in memory (RequireHistoriesFit);
 // ESDone cleared; the PCA folder made when missing; the histories (and the online ones when OnlineBP is
 // set); the class weights; the start error (TrainingSetError) in
 // EpochHistory[0], CurrentError, the held success rate (HoldRates without the weighted one) and the main
@@ -63,8 +82,9 @@ void CheckOnlineHistoriesFit(const Workbench& wb, std::int64_t L, std::uint64_t 
 // epoch 0 when "Signals after epoch" is checked. The staircase table is built before the start error,
 // which may need it. Reads no parameters, saves no weights, writes no ResultText.
 // A training (`RunStart::Training`) that names no `RunSetError` is refused first when "Signals after
-// epoch" would change its training set (`TrainingSetChangeRefusal`); a replay of a finished training
-// (the Matlab import) changes no set and is not asked.
+// epoch" would change its training set (`TrainingSetChangeRefusal`), and marks its command's work
+// (StartRunStatus); a replay of a finished training (the Matlab import) changes no set and is not asked,
+// and leaves the mark to its command, which makes it where it takes the replayed training over.
 enum class RunStart { Training, Replay };
 void PrepareTrainingRun(Workbench& wb, RunStart run = RunStart::Training);
 

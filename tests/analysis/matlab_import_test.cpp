@@ -3,17 +3,22 @@
 // progress plot and error surface; the checks of the configuration stop the import with their messages.
 #include "analysis/matlab_import.h"
 
+#include "analysis/error_surface.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/data_file.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
+#include "shell/command.h"
+#include "training/prepare_run.h"
 #include "state/workbench.h"
 #include "support/test_support.h"
 
@@ -331,6 +336,171 @@ TEST_F(MatlabImportTest, EveryWeightIsReadBeforeTheImportTakesAnything) {
     EXPECT_FALSE(wb->Form1.TrainingInMatlab.Checked());
     EXPECT_FALSE(wb->Form1.WMMatlabBox.Checked());
     EXPECT_FALSE(wb->ESDone);
+  }
+}
+
+// "SVD + Plot" over a training done in Matlab reads WM_matlab.txt into the recorded training before it
+// knows its centre epoch: a run refused after the reading (the file's other epochs, a centre past them)
+// leaves the recorded training, its norms, its epoch count and the weight norm of before.
+TEST_F(MatlabImportTest, ASurfaceRefusedAfterReadingTheFileLeavesTheRecordedTraining) {
+  Config("two.mat 2 2 0 12 trainlm 0 logsig logsig logsig");
+  ImportWMFromMatlab(*wb);
+  ASSERT_TRUE(plat.Messages.empty()) << Texts().front();
+  auto rows = [this] {
+    std::vector<std::vector<double>> r;
+    for (std::size_t e = 0; e <= 12; ++e) {
+      const auto row = std::as_const(wb->WeightHistory).Row(e);
+      r.emplace_back(row.begin(), row.end());
+    }
+    return r;
+  };
+  const auto history = rows();
+  const std::vector<double> norms = wb->WNormHistory;
+  const double norm = wb->WeightNorm;
+  // Another training: every weight twice as far from 0, and the same training cut after epoch 10.
+  std::string moved, cut;
+  for (int e = 0; e <= 12; ++e) {
+    std::string line;
+    for (int t = 0; t < 12; ++t) line += (t ? " " : "") + FloatToStr(2 * Value(e, t));
+    moved += line + "\n";
+    if (e <= 10) cut += line + "\n";
+  }
+  struct Case {
+    const char* what;
+    std::string file, to, centre, message;
+  };
+  const Case cases[] = {
+      {"a centre past the epochs", moved, "12", "99", "ES fixed at epoch 99 is beyond the last epoch 12"},
+      {"a centre past the file's epochs", cut, "10", "11", "ES fixed at epoch 11 is beyond the last epoch 10"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "PCA" / "WM_matlab.txt", std::ios::binary) << c.file;
+    wb->Form1.WMepEdit.SetText(c.to);
+    wb->Form1.ESFixedEdit.SetText(c.centre);
+    plat.Messages.clear();
+    RunCommand(*wb, [this] { PlotErrorSurfacePCA(*wb, 1); });
+    EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(rows(), history) << c.what;
+    EXPECT_EQ(wb->WNormHistory, norms) << c.what;
+    EXPECT_EQ(wb->NumOfEpochs, 12) << c.what;
+    EXPECT_EQ(wb->WeightNorm, norm) << c.what;
+    EXPECT_TRUE(wb->ESDone) << c.what;
+  }
+  // Taken over, the file read is the recorded training.
+  std::ofstream(dir / "PCA" / "WM_matlab.txt", std::ios::binary) << moved;
+  wb->Form1.WMepEdit.SetText("12");
+  wb->Form1.ESFixedEdit.SetText("1");
+  plat.Messages.clear();
+  RunCommand(*wb, [this] { PlotErrorSurfacePCA(*wb, 1); });
+  EXPECT_TRUE(plat.Messages.empty()) << Texts().front();
+  EXPECT_NE(rows(), history);
+  EXPECT_DOUBLE_EQ(wb->WeightHistory.Row(0)[0], StrToFloat(FloatToStr(2 * Value(0, 0))));
+}
+
+// The state a refused import must leave: the data set two.DAT read as the program's own, a 2-3-2 network,
+// and the records of a run of 4 epochs with errors of its own.
+class MatlabImportRefusalTest : public MatlabImportTest {
+ protected:
+  void SetUp() override {
+    MatlabImportTest::SetUp();
+    Config("two.mat 2 2 0 12 trainlm 0 logsig logsig logsig");
+    const std::string two = (dir / "DATA" / "two.DAT").string();
+    ReadDataFile(*wb, two);
+    wb->DataFileName = two;
+    wb->Form1.EpochEditT2.SetText("4");
+    wb->Form1.HiddenEditT2.SetText("3");
+    test::SetNetwork(*wb, {2, 3, 2}, {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {{1, 1, 1, 1}, {2, 2, 2, 2}}});
+    wb->NumOfEpochs = 4;
+    AllocHistories(*wb, 4);
+    for (std::size_t e = 0; e < wb->EpochHistory.size(); ++e) wb->EpochHistory[e] = {0.5 + static_cast<double>(e), 0.25};
+    wb->StartError = 0.5;
+    plat.Messages.clear();
+  }
+  void ExpectAsBefore(const std::string& what) {
+    EXPECT_EQ(wb->DataFileName, (dir / "DATA" / "two.DAT").string()) << what;
+    EXPECT_EQ(wb->Form1.EpochEditT2.Text(), "4") << what;
+    EXPECT_EQ(wb->Form1.HiddenEditT2.Text(), "3") << what;
+    EXPECT_FALSE(wb->Form1.TrainingInMatlab.Checked()) << what;
+    EXPECT_FALSE(wb->Form1.WMMatlabBox.Checked()) << what;
+    EXPECT_EQ(wb->Layers, (std::vector<int>{2, 3, 2})) << what;
+    EXPECT_EQ(wb->Net[1][2].Weights, (std::vector<double>{7, 8, 9})) << what;
+    EXPECT_EQ(wb->NumOfEpochs, 4) << what;
+    ASSERT_EQ(wb->EpochHistory.size(), 5u) << what;
+    EXPECT_EQ(wb->EpochHistory[3].Error, 3.5) << what;
+    EXPECT_EQ(wb->WeightHistory.Rows(), 6u) << what;
+    EXPECT_EQ(wb->WeightHistory.Row(0)[3], 4.0) << what;
+    EXPECT_EQ(wb->WNormHistory.size(), 5u) << what;
+    EXPECT_EQ(wb->StartError, 0.5) << what;
+    EXPECT_NE(wb->MethodTag, "Matlab") << what;
+    EXPECT_FALSE(wb->ESDone) << what;
+  }
+};
+
+// The surface the import ends with refuses its own fields; they are asked with config.txt, before the
+// data set is read or anything is taken over: "ES fixed at epoch" against the imported epochs, the
+// vertical range, the lines (when the import does not set them itself).
+TEST_F(MatlabImportRefusalTest, TheSurfacesFieldsAreAskedBeforeAnythingIsTakenOver) {
+  struct Case {
+    Edit TForm1::*field;
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {&TForm1::ESFixedEdit, "99", "ES fixed at epoch 99 is beyond the last epoch 12"},
+      {&TForm1::ESFixedEdit, "13", "ES fixed at epoch 13 is beyond the last epoch 12"},
+      {&TForm1::L66Edit, "0", "vertical range must be a Number from 1 to 24"},
+      {&TForm1::LGEdit, "1", "Lines in Plot: 1 line gives no surface; choose 0 (trajectory only) or 2 to 99"},
+  };
+  wb->Form1.autoES.SetChecked(false);
+  for (const Case& c : cases) {
+    Edit& field = wb->Form1.*c.field;
+    const std::string before = field.Text();
+    field.SetText(c.text);
+    plat.Messages.clear();
+    const std::uint64_t marks = wb->WorkMarks;
+    RunCommand(*wb, [this] { ImportWMFromMatlab(*wb); });
+    EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(wb->WorkMarks, marks) << c.message;
+    EXPECT_TRUE(plat.Dialogs.empty()) << c.message;
+    ExpectAsBefore(c.message);
+    field.SetText(before);
+  }
+  // The epoch of the last imported row is a centre: the import goes through.
+  wb->Form1.ESFixedEdit.SetText("12");
+  plat.Messages.clear();
+  RunCommand(*wb, [this] { ImportWMFromMatlab(*wb); });
+  EXPECT_TRUE(plat.Messages.empty()) << Texts().front();
+  EXPECT_TRUE(wb->ESDone);
+  EXPECT_EQ(wb->NumOfEpochs, 12);
+}
+
+// What the surface can tell only from the imported training itself (its scores file, components that
+// cannot be computed from weights that never moved) refuses the import where the surface finds it, and
+// the import's work has not begun: the set, the network, the fields and the last run's records go back.
+TEST_F(MatlabImportRefusalTest, ARefusalOfItsSurfacePutsEverythingBack) {
+  const std::string wm = ReadText(dir / "PCA" / "WM_matlab.txt");
+  // Values whose mean is exact: the covariance of the unmoved weights is exactly 0.
+  std::string still;
+  for (int e = 0; e <= 12; ++e) still += "0.5 -1 0.25 2 -0.5 1 0.75 -2 1.5 0.125 -0.25 4\n";
+  struct Case {
+    const char* what;
+    std::string scores, weights, message;
+  };
+  const Case cases[] = {
+      {"a scores file with a word", "x 1 2 3 4 5 6 7 8 9 10 11\n", wm, "Error in scores_w.txt line 1: x is not a real number"},
+      {"weights that never moved", "", still,
+       "The error surface of the imported training was not made (Error!  "},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / "PCA" / "scores_w.txt");
+    if (!c.scores.empty()) std::ofstream(dir / "PCA" / "scores_w.txt", std::ios::binary) << c.scores;
+    std::ofstream(dir / "PCA" / "WM_matlab.txt", std::ios::binary) << c.weights;
+    plat.Messages.clear();
+    const std::uint64_t marks = wb->WorkMarks;
+    RunCommand(*wb, [this] { ImportWMFromMatlab(*wb); });
+    ASSERT_EQ(plat.Messages.size(), 1u) << c.what;
+    EXPECT_EQ(plat.Messages[0].Text.substr(0, c.message.size()), c.message) << c.what;
+    EXPECT_EQ(wb->WorkMarks, marks) << c.what;
+    ExpectAsBefore(c.what);
   }
 }
 

@@ -235,10 +235,12 @@ TEST_F(CosinesTest, FilesThatDoNotFitAreRefusedBeforeTheResultIsTouched) {
 
   Load(a, b);
   CompareWMFiles(*wb);
-  EXPECT_EQ(MessageText(), "Different Number of Weights in MW1 and WM2");
+  EXPECT_EQ(MessageText(), "Different Number of Weights in MW1 and WM2: the last line of " + a + " holds 3 values, that of " +
+                               b + " 4");
   Load(a, one);
   CompareWMFiles(*wb);
-  EXPECT_EQ(MessageText(), "Fewer than two lines in MW1 or WM2");
+  EXPECT_EQ(MessageText(), "Fewer than two lines in MW1 or WM2: " + one +
+                               " holds one line of weights, the weights of one epoch; the cosines need two epochs at least");
   // Matlab's order goes through the network: the files must hold its weights.
   test::SetNetwork(*wb, {1, 1, 1}, {{{0.1, 0.2}}, {{0.3, 0.4}}});
   wb->NumOfWeights = 4;
@@ -266,6 +268,67 @@ TEST_F(CosinesTest, FilesThatDoNotFitAreRefusedBeforeTheResultIsTouched) {
   plat.Messages.clear();
   CompareWMFiles(*wb);
   EXPECT_TRUE(plat.Messages.empty());
+}
+
+// The weight count is that of the last line that holds values: blank lines at the end of either file (or
+// both) end no epoch, and the cosines are those of the lines before them.
+TEST_F(CosinesTest, BlankLinesAtTheEndAreNoEpochs) {
+  const std::string a = File("WM_a.txt", Trajectory(4, 0.1));
+  const std::string text = test::ReadText(a);
+  Write("WM_blank1.txt", text + "\r\n");
+  Write("WM_blank3.txt", text + "\r\n   \r\n\t\n");
+  const std::string b1 = (dir / "PCA" / "WM_blank1.txt").string(), b3 = (dir / "PCA" / "WM_blank3.txt").string();
+  const std::vector<std::string> ones(3, "  1.00000000000000E+0000    1.00000000000000E+0000");
+  for (const auto& [x, y] : {std::pair{a, b1}, std::pair{b1, a}, std::pair{b1, b3}, std::pair{b3, b3}}) {
+    SCOPED_TRACE(x + " / " + y);
+    plat.Messages.clear();
+    Load(x, y);
+    CompareWMFiles(*wb);
+    EXPECT_TRUE(plat.Messages.empty()) << MessageText();
+    std::vector<std::string> lines = Result();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), ones);
+  }
+}
+
+// A file that holds no line of weights is refused with its name and what it is, before the result is
+// touched; so is a file of one line (one epoch), whichever of the two it is.
+TEST_F(CosinesTest, FilesWithoutTwoLinesOfWeightsAreRefusedNamingTheFault) {
+  const std::string a = File("WM_a.txt", Trajectory(4, 0.1));
+  Write("CosDir.txt", "old\n");
+  const std::string choose = ". Choose a file of one line of weights per epoch, as a training writes to PCA.";
+  const std::string utf16le("\xFF\xFE" "1\0 \0" "2\0 \0" "3\0\r\0\n\0", 16);
+  const std::string utf16noBom("1\0 \0" "2\0 \0" "3\0\n\0" "2\0 \0" "3\0 \0" "4\0\n\0", 24);
+  struct Case {
+    const char* what;
+    std::string text, fault;
+  };
+  const Case cases[] = {
+      {"empty", "", " is empty" + choose},
+      {"a byte-order mark only", "\xEF\xBB\xBF", " holds only a byte-order mark" + choose},
+      {"blank lines", "\r\n  \r\n\t\n", " holds only blank lines" + choose},
+      {"binary", std::string("GIF89a\x01\0\x01\0\x80\0\0", 13),
+       " is not a text file (byte 7 is the control character 0x01)" + choose},
+      {"UTF-16 with its mark", utf16le, " is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)" + choose},
+      {"UTF-16 without a mark", utf16noBom, " is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)" + choose},
+      {"one line", "1  2  3\r\n\r\n",
+       " holds one line of weights, the weights of one epoch; the cosines need two epochs at least"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("WM_bad.txt", c.text);
+    const std::string bad = (dir / "PCA" / "WM_bad.txt").string();
+    for (const auto& [x, y] : {std::pair{a, bad}, std::pair{bad, a}}) {
+      plat.Messages.clear();
+      Load(x, y);
+      const std::uint64_t refusals = plat.RefusalsShown();
+      CompareWMFiles(*wb);
+      const bool oneLine = std::string(c.what) == "one line";
+      EXPECT_EQ(MessageText(), (oneLine ? "Fewer than two lines in MW1 or WM2: " : "Weight matrix file ") + bad + c.fault);
+      EXPECT_EQ(plat.RefusalsShown(), refusals + 1);
+      EXPECT_EQ(test::ReadText(dir / "PCA" / "CosDir.txt"), "old\n");
+    }
+  }
 }
 
 TEST_F(CosinesTest, MatlabOrderIsTurnedIntoTheNetworksLayout) {

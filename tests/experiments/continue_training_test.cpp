@@ -14,6 +14,7 @@
 #include "model/read_parameters.h"
 #include "platform/numfmt.h"
 #include "platform/scripted_platform.h"
+#include "shell/command.h"
 #include "state/workbench.h"
 #include "support/test_support.h"
 #include "training/prepare_run.h"
@@ -128,6 +129,52 @@ TEST_F(ContinueTrainingTest, D2ZeroOnlyShowsTheNormAndMatlabIsRefused) {
   EXPECT_EQ(plat.Messages[0].Text, "Training Method is set to Matlab. Choose another method.");
   EXPECT_EQ(wb->Form1.modWEdit.Text(), "");
   EXPECT_EQ(Weights(), start);
+}
+
+// A trainer refused, or cancelled at its dialog, before its run trained nothing: the weight norm the
+// trajectory windows scale by stays that of the last run (the weights moved since, as "TR EX" moves them,
+// would give another), and the command changes nothing.
+TEST_F(ContinueTrainingTest, ARefusedOrCancelledTrainerLeavesTheWeightNorm) {
+  TrainIris();
+  const double norm = wb->WeightNorm;
+  ASSERT_GT(norm, 0.0);
+  MoveWeights(0.5);
+  const std::string shown = wb->Form1.modWEdit.Text();
+  const std::string stage = wb->ProgressStage;
+  struct Case {
+    const char* what;
+    void (*set)(TForm1&, ScriptedPlatform&);
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"VSS refused by its field", [](TForm1& f, ScriptedPlatform&) { f.FCMAEdit.SetText("-1"); }, 1},
+      {"VSS in a custom order, its dialog cancelled",
+       [](TForm1& f, ScriptedPlatform& p) {
+         f.CustOrderBox.SetChecked(true);
+         p.OpenAnswers.push_back(std::nullopt);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    const std::string fcma = wb->Form1.FCMAEdit.Text();
+    c.set(wb->Form1, plat);
+    plat.Messages.clear();
+    const std::uint64_t marks = wb->WorkMarks;
+    RunCommand(*wb, [this] { ContinueTraining(*wb); });
+    EXPECT_EQ(plat.Messages.size(), c.messages) << c.what;
+    EXPECT_EQ(wb->WorkMarks, marks) << c.what;
+    EXPECT_EQ(wb->WeightNorm, norm) << c.what;
+    EXPECT_EQ(wb->Form1.modWEdit.Text(), shown) << c.what;
+    EXPECT_EQ(wb->ProgressStage, stage) << c.what;
+    wb->Form1.FCMAEdit.SetText(fcma);
+    wb->Form1.CustOrderBox.SetChecked(false);
+  }
+  // A run that begins recomputes it.
+  plat.Messages.clear();
+  RunCommand(*wb, [this] { ContinueTraining(*wb); });
+  EXPECT_TRUE(plat.Messages.empty());
+  EXPECT_NE(wb->WeightNorm, norm);
+  EXPECT_EQ(wb->Form1.modWEdit.Text(), NormText());
 }
 
 }  // namespace

@@ -265,6 +265,8 @@ TEST_F(RepresentationHookTest, GroupingNeedsOneHiddenLayerAndAnOutputPerClass) {
   ASSERT_EQ(plat.Messages.size(), 2u);
   EXPECT_EQ(plat.Messages[0].Text, kGroupingNeedsClassOutputs);
   EXPECT_EQ(plat.Messages[1].Text, kGroupingNeedsClassOutputs);
+  // Notes: the run they are told in goes on, and took place; neither refuses it.
+  EXPECT_EQ(plat.RefusalsShown(), 0u);
   EXPECT_EQ(wb->NumOfVectors, 2);
 }
 

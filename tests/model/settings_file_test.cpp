@@ -13,6 +13,7 @@
 
 #include "model/read_parameters.h"
 #include "model/settings_file.h"
+#include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "platform/text_file.h"
 #include "state/workbench.h"
@@ -443,6 +444,30 @@ TEST_F(SettingsFileTest, FilesWithoutSettingsAreToldAndChangeNothing) {
   LoadSettings(*wb);
   EXPECT_EQ(wb->Form1.InitEdit.Text(), "0.5");
   EXPECT_TRUE(p.Messages.empty());
+}
+
+// A folder in the settings file's place is told at the start, naming it and saying that the settings can be
+// neither read nor saved; every control keeps its default, and the exit's save refuses with the same text
+// (the folder stays as it was).
+TEST_F(SettingsFileTest, AFolderInTheFilesPlaceIsToldAtTheStart) {
+  std::filesystem::create_directories(Ini() + "/inside");
+  const std::string told = "Settings file " + Ini() + " is a folder, not a file: the settings cannot be read, and cannot "
+                           "be saved when the program ends. Every setting keeps its default; remove or rename the "
+                           "folder to keep them.";
+  ScriptedPlatform p;
+  auto wb = Start(p);
+  const auto before = State(wb->Form1);
+  LoadSettings(*wb);
+  EXPECT_EQ(State(wb->Form1), before);
+  ASSERT_EQ(p.Messages.size(), 1u);
+  EXPECT_EQ(p.Messages[0].Text, told);
+  try {
+    SaveSettings(*wb, false);
+    ADD_FAILURE() << "saved into a folder";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), told);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(Ini() + "/inside"));
 }
 
 TEST_F(SettingsFileTest, MissingFileKeepsTheDefaults) {

@@ -25,4 +25,4 @@ expect line PCA/CosDir.txt 4 "  1.00000000000000E+0000    1.00000000000000E+0000
 answer open PCA/wm_cos_wide.txt
 click Button10
 click Button11
-expect message "Different Number of Weights in MW1 and WM2"
+expect message-containing "Different Number of Weights in MW1 and WM2: the last line of "

@@ -67,10 +67,19 @@ expect no-file results/two_86410_FinalWeights.txt
 expect line results/iris_86410_FinalWeights.txt 15 "1  2  4   -1.000000000000000"
 expect line results/iris_86410_FinalWeights.txt 27 "2  2  3   -1.000000000000000"
 
-# The whole file in order: the import goes through (the surface it draws then reports a zero
-# eigenvalue of these weights).
+# The whole file in order, but the surface the import ends with reports a zero eigenvalue of the epochs
+# chosen ("to WM" 5): the surface refuses the import, and the set, the method and the fields stay.
 copy ../data/matlab_wm.txt PCA/WM_matlab.txt
 click importWMButton
 expect message "Error: Eigenvalue[1]=0"
+expect unchecked TrainingInMatlab
+expect checked WMWeightLabBox
+expect text Label18 "iris.dat"
+expect value EpochEditT2 = 7
+
+# With every epoch in the weight matrix the import goes through.
+set WMepEdit 12
+click importWMButton
+expect no-message
 expect checked TrainingInMatlab
 expect text Label18 "two.DAT"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,6 +111,25 @@ TEST_F(StartupTest, WithoutSettingsTheBenchmarkMeasuresTheSpeed) {
   EXPECT_EQ(wb->CPUCHECKED, std::round(wb->CPUCHECKED));
   EXPECT_EQ(wb->Form1.Label55.Caption(), "Relative computer speed = " + FloatToStr(wb->CPUCHECKED));
   EXPECT_TRUE(plat.Messages.empty());
+}
+
+// A folder named weightlab.ini is told at the start, not only when the exit cannot write it: the start
+// goes on with the defaults (the benchmark measures the speed), and the exit says the same.
+TEST_F(StartupTest, AFolderInTheSettingsFilesPlaceIsToldAtTheStart) {
+  const std::string ini = wb->ProgramDir + "/weightlab.ini";
+  std::filesystem::create_directories(ini);
+  StartProgram(*wb);
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  const std::string told = plat.Messages[0].Text;
+  EXPECT_EQ(told.rfind("Settings file " + ini + " is a folder, not a file: the settings cannot be read, and cannot be "
+                       "saved when the program ends.", 0),
+            0u)
+      << told;
+  EXPECT_GT(wb->CPUCHECKED, 0.0);
+  ExitProgram(*wb);
+  ASSERT_EQ(plat.Messages.size(), 2u);
+  EXPECT_EQ(plat.Messages[1].Text, told);
+  EXPECT_TRUE(std::filesystem::is_directory(ini));
 }
 
 TEST_F(StartupTest, SettingsAreSavedAtExitAndReadAtTheNextStart) {

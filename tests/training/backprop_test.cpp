@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/create_network.h"
+#include "model/data_file.h"
 #include "model/error_functions.h"
 #include "model/eval_options.h"
 #include "model/forward_pass.h"
@@ -690,14 +691,17 @@ TEST_F(BackpropTest, OnlineHistoriesThatDoNotFitAreRefused) {
 
   Tiny(true);
   wb->NumOfEpochs = 999;
-  EXPECT_NO_THROW(CheckOnlineHistoriesFit(*wb, 999, 1'000'000));  // 1000 x 7 x 8 bytes
+  wb->OnlineBP = true;
+  EXPECT_NO_THROW(RequireHistoriesFit(*wb, 999, 1'000'000));  // 1000 x (7 + 6 x 32 + 24) bytes
+  wb->NumOfEpochs = 999999;
   try {
-    CheckOnlineHistoriesFit(*wb, 999999, 40'000'000);
+    RequireHistoriesFit(*wb, 999999, 40'000'000);
     ADD_FAILURE() << "no refusal";
   } catch (const WlError& e) {
+    // 1,000,000 rows: 56 MB of online records and 216 MB of the records every run makes.
     EXPECT_STREQ(e.what(),
-                 "The histories of online backpropagation (1000000 epochs x 6 weights x 1 vectors) need 56 MB of "
-                 "memory, and 40 MB is available. Train fewer epochs, or choose batch mode.");
+                 "The histories of a run of 999999 epochs of a network of 6 weights, with online backpropagation over "
+                 "1 vectors, need 272 MB of memory, and 40 MB is available. Train fewer epochs, or choose batch mode.");
   }
 
   // 5,000 vectors and 303 weights over a million epochs: 12 TB, more than any machine holds.
@@ -719,6 +723,47 @@ TEST_F(BackpropTest, OnlineHistoriesThatDoNotFitAreRefused) {
   EXPECT_TRUE(wb->EpochHistory.empty());
   EXPECT_EQ(wb->Online.Rows(), 0u);
   EXPECT_FALSE(plat.Hourglass);
+}
+
+// The records every run makes grow with its epochs and weights whatever its mode: a batch run of 999,999
+// epochs of a 30-999-2 network on the breast-cancer set (32,969 weights) would need about 1.1 TB. It is
+// refused as the menu runs it, naming its epochs and weights, before its start: the parameters read for
+// it and the records (none yet) stay as they were.
+TEST_F(BackpropTest, RecordsThatCannotBeReservedAreRefusedBeforeTheRun) {
+  fs::copy_file(fs::path(WL_SOURCE_DIR) / "DATA" / "breast_cancer.dat", dir / "DATA" / "breast_cancer.dat");
+  plat.OpenAnswers.push_back((dir / "DATA" / "breast_cancer.dat").string());
+  ASSERT_TRUE(OpenDataFile(*wb));
+  TForm1& f = wb->Form1;
+  f.HiddenEditT2.SetText("999");
+  f.BatchBP.SetChecked(true);
+  f.EpochEditT2.SetText("5");
+  ASSERT_FALSE(ReadParameters(*wb));
+  ASSERT_EQ(CreateNetwork(*wb, 4), NetworkBuilt);
+  ASSERT_EQ(wb->NumOfWeights, 32969);
+  const std::vector<double> weights = Flat(*wb);
+  EXPECT_DOUBLE_EQ(RunHistoryBytes(999999, 32969), 1e6 * 8 * 32969 * 4 + 1e6 * 24 + 8.0 * 32969);
+
+  f.EpochEditT2.SetText("999999");
+  f.BPLearn.SetText(FloatToStr(wb->BPLearnRate * 2));
+  const std::string learn = FloatToStr(wb->BPLearnRate);
+  plat.Messages.clear();
+  const std::uint64_t marks = wb->WorkMarks;
+  EXPECT_FALSE(RunCommand(*wb, [this] {
+    if (!ReadParameters(*wb, 2)) TrainBP(*wb);
+  }));
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  const std::string& m = plat.Messages[0].Text;
+  EXPECT_EQ(m.rfind("The histories of a run of 999999 epochs of a network of 32969 weights need 1.1 TB of memory, and ",
+                    0),
+            0u)
+      << m;
+  EXPECT_NE(m.find(" is available. Train fewer epochs, or a network of fewer weights."), std::string::npos) << m;
+  EXPECT_EQ(wb->WorkMarks, marks);
+  EXPECT_EQ(wb->NumOfEpochs, 5);
+  EXPECT_EQ(FloatToStr(wb->BPLearnRate), learn);
+  EXPECT_TRUE(wb->EpochHistory.empty());
+  EXPECT_TRUE(wb->WeightHistory.Empty());
+  EXPECT_EQ(Flat(*wb), weights);
 }
 
 // ---- the gradient log ----------------------------------------------------------------------------------
