@@ -18,9 +18,12 @@
 #include <immintrin.h>
 
 #include "model/exp_lanes.h"
-// GCC 12's AVX-512 headers start registers from an undefined value, which -Wmaybe-uninitialized reports.
+// GCC 12's AVX-512 headers start registers from an undefined value, which -Wmaybe-uninitialized reports
+// (clang knows no such warning and would warn about the pragma).
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #else
 #define WL_LINE_AVX2
 #endif

@@ -655,6 +655,14 @@ double RunUnitPassFor(UnitPass& s, int equalTerms) {
   }
 }
 
+// GCC turns the pass's short loops into vector code and library calls that cost more than they save; clang
+// has no such per-function switch (and would warn about the attribute).
+#if defined(__GNUC__) && !defined(__clang__)
+#define WL_SHORT_LOOPS_PLAIN __attribute__((optimize("no-tree-vectorize", "no-tree-loop-distribute-patterns")))
+#else
+#define WL_SHORT_LOOPS_PLAIN
+#endif
+
 // EvaluateNetwork of the plain SMLP, with the unit kind and the error exponent 2 fixed at compile time.
 //
 // Each vector's coding is kept from the last call: per vector and feature the bits of the value it was
@@ -672,7 +680,7 @@ double RunUnitPassFor(UnitPass& s, int equalTerms) {
 // checks of RequireSMLP, those of each vector made as it goes), too many units or features, or a feature
 // that lists a value twice (which makes two inputs hot).
 template <bool kStep, bool kSquare>
-__attribute__((optimize("no-tree-vectorize", "no-tree-loop-distribute-patterns"))) bool EvaluateSMLPAs(Workbench& wb, double& error) {
+WL_SHORT_LOOPS_PLAIN bool EvaluateSMLPAs(Workbench& wb, double& error) {
   const int classes = wb.NumOfClasses;
   const int n = wb.NumOfVectors;
   const int nf = static_cast<int>(wb.Features.size());

@@ -116,7 +116,12 @@ class Disagreements {
  private:
   static std::string Str(bool b) { return b ? "true" : "false"; }
   static std::string Str(int i) { return std::to_string(i); }
-  static std::string Str(const QString& s) { return "\"" + S(s) + "\""; }
+  static std::string Str(const QString& s) {
+    std::string quoted = "\"";
+    quoted += S(s);
+    quoted += '"';
+    return quoted;
+  }
   std::vector<std::string> lines_;
 };
 
@@ -270,8 +275,10 @@ PixelDiff Differ(const QImage& a, const QImage& b) {
 }
 
 std::string Describe(QRect r) {
-  return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height()) + ")";
+  std::string text = "(";
+  text += std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+          std::to_string(r.height()) + ")";
+  return text;
 }
 
 // The object names of the widgets under a rectangle of a window, innermost first, for a report.
