@@ -13,9 +13,11 @@
 namespace wl {
 
 // Runs one command. A command started while another runs is ignored (false). Returns true when the
-// command ran to its end without an error. A command that ends before its work began (Workbench::BeginWork)
-// after an error, a refusal shown, or a dialog or question the user declined (Platform::DeclinesEnding),
-// leaves everything it keeps (state/kept_state.h) and the files as they were.
+// command ran to its end without an error. A command that ends before it marked its work
+// (Workbench::BeginWork) or its small change (Workbench::SmallChange) leaves everything it keeps
+// (state/kept_state.h) and the files as they were, however it ended: by an error, a refusal shown, a dialog
+// or question the user declined (Platform::DeclinesEnding), or without a word (Workbench::SilentEnds, a
+// fault of the command).
 bool RunCommand(Workbench& wb, const std::function<void()>& command);
 
 using Handler = std::function<void(Workbench&)>;
@@ -25,7 +27,18 @@ struct HandlerRow {
   ControlEvent Event;    // MouseReleased for clicks, TextChanged, FocusLeaves, SelectionChanged
   Handler Run;
   bool AlsoProgram = false;  // also when the program (not the user) made the change
+  // The handler's purpose is a small change of the set-up (fields made to follow another, a choice): run
+  // as the user's command, it marks the change (Workbench::SmallChange) when it ends without a refusal or a
+  // declined answer. It has no end before its change. Run inside a routine (AlsoProgram), it marks nothing.
+  bool SmallChange = false;
 };
+
+// Runs a command's routine whose every end without a refusal shown or a declined answer is its work done
+// (it has no silent end: a file written and shown, a window opened, a table filled) and marks the work
+// there (Workbench::BeginWork), unless the routine marked it itself.
+void WorkUnlessRefused(Workbench& wb, const std::function<void()>& routine);
+// The same for a small change (Workbench::SmallChange).
+void SmallChangeUnlessRefused(Workbench& wb, const std::function<void()>& routine);
 
 // The handlers of the main window's controls, and of the training-progress and NG error-section windows'
 // buttons.

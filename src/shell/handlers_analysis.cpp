@@ -8,13 +8,19 @@
 #include "state/report_opener.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
+#include "model/data_file.h"
 #include "shell/command.h"
 
 namespace wl {
 
 namespace {
 
-bool DataFileNamed(const Workbench& wb) { return !Trim(wb.DataFileName).empty(); }
+// False, after its refusal, before a data set has been opened.
+bool DataFileNamed(Workbench& wb) {
+  if (!Trim(wb.DataFileName).empty()) return true;
+  wb.Plat.ShowMessage(kNoDataSetYet);
+  return false;
+}
 
 // Opens a file of the PCA folder in the editor when it is there.
 void ShowPCAFile(Workbench& wb, const char* name) {

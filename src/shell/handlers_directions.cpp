@@ -5,6 +5,7 @@
 #include "analysis/matlab_import.h"
 #include "analysis/surface_remap.h"
 #include "shell/command.h"
+#include "state/analysis_shapes.h"
 
 namespace wl {
 
@@ -43,10 +44,10 @@ void AddDirectionHandlers(std::vector<HandlerRow>& t) {
   t.push_back({"LocalPCA1", ControlEvent::MouseReleased, [](Workbench& wb) { RunLocalPCA(wb); }});
   t.push_back({"importWMButton", ControlEvent::MouseReleased, [](Workbench& wb) { ImportWMFromMatlab(wb); }});
   t.push_back({"Button1", ControlEvent::MouseReleased, [](Workbench& wb) {
-                 if (wb.ESDone) PrepareSurfaceModification(wb);
+                 if (SurfaceDoneFor(wb, "Prepare Modifications")) PrepareSurfaceModification(wb);
                }});
   t.push_back({"ImproveButton", ControlEvent::MouseReleased, [](Workbench& wb) {
-                 if (wb.ESDone) ModifySurfacePlot(wb);
+                 if (SurfaceDoneFor(wb, "Modify Plot with fi + h")) ModifySurfacePlot(wb);
                }});
 }
 
