@@ -980,9 +980,15 @@ void PlotErrorSurfacePCAV(Workbench& wb) {
 }
 
 void PlotErrorSurface2W(Workbench& wb) {
-  if (wb.NumOfEpochs < 0 || wb.WeightHistory.Rows() <= static_cast<std::size_t>(wb.NumOfEpochs) ||
-      wb.PlotLines < 2)
+  if (wb.NumOfEpochs < 0 || wb.WeightHistory.Rows() <= static_cast<std::size_t>(wb.NumOfEpochs)) {
+    wb.Plat.ShowMessage("2W : the surface of the two weights that changed most needs the recorded training of the "
+                        "network: train it first (New Training).");
     return;
+  }
+  if (wb.PlotLines < 2) {
+    wb.Plat.ShowMessage(AgainMessage("2W"));
+    return;
+  }
   // The two weights are found in the recorded training, and moved in the network as it stands.
   if (!HistoryFitsNetwork(wb)) {
     wb.Plat.ShowMessage(AgainMessage("2W"));
@@ -991,6 +997,7 @@ void PlotErrorSurface2W(Workbench& wb) {
   if (!PointSizeMakesPicture(wb, wb.PointSize)) return;
   // The two weights are found first: a training that moved fewer leaves the surface window as it was.
   if (!FindTwoMostChangedWeights(wb)) return;
+  wb.BeginWork();
   HourglassGuard hourglass(wb.Plat);
   SetSubStep(wb, "33");
   PrepareErrorSurfaceForm(wb);

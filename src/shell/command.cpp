@@ -127,6 +127,13 @@ void MarkUnlessRefused(Workbench& wb, const std::function<void()>& routine, bool
 
 void WorkUnlessRefused(Workbench& wb, const std::function<void()>& routine) { MarkUnlessRefused(wb, routine, false); }
 
+void RunMarked(Workbench& wb, RowMark mark, const std::function<void()>& routine) {
+  if (mark == RowMark::Own)
+    routine();
+  else
+    MarkUnlessRefused(wb, routine, mark == RowMark::SmallChange);
+}
+
 void SmallChangeUnlessRefused(Workbench& wb, const std::function<void()>& routine) {
   MarkUnlessRefused(wb, routine, true);
 }
@@ -159,12 +166,7 @@ int ConnectHandlerRows(Workbench& wb, Form& window, const std::vector<HandlerRow
     if (!row || (n.By != ChangeSource::User && !row->AlsoProgram)) return;
     if (n.By != ChangeSource::User && wb.RestoringKept) return;  // the boundary puts kept values back
     if (n.By == ChangeSource::User) {
-      RunCommand(wb, [&] {
-        if (row->SmallChange)
-          SmallChangeUnlessRefused(wb, [&] { row->Run(wb); });
-        else
-          row->Run(wb);
-      });
+      RunCommand(wb, [&] { RunMarked(wb, row->Mark, [&] { row->Run(wb); }); });
     } else {
       row->Run(wb);  // a consistency handler fired by a routine's own change runs inside that routine
     }

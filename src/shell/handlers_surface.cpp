@@ -44,35 +44,35 @@ void AddSurfaceHandlers(std::vector<HandlerRow>& t) {
   t.push_back({"EPSButton", ControlEvent::MouseReleased, [](Workbench& wb) { ErrorSurfaceEpsButton(wb); }});
   // The surface window's copies of these fields follow them: small changes.
   t.push_back({"ThreeDEdit", ControlEvent::FocusLeaves,
-               [](Workbench& wb) { wb.NG3D.ThreeDEdit.SetText(wb.Form1.ThreeDEdit.Text()); }, false, true});
+               [](Workbench& wb) { wb.NG3D.ThreeDEdit.SetText(wb.Form1.ThreeDEdit.Text()); }, false, RowMark::SmallChange});
   t.push_back({"LGEdit", ControlEvent::FocusLeaves,
-               [](Workbench& wb) { wb.NG3D.LGEdit.SetText(wb.Form1.LGEdit.Text()); }, false, true});
+               [](Workbench& wb) { wb.NG3D.LGEdit.SetText(wb.Form1.LGEdit.Text()); }, false, RowMark::SmallChange});
   t.push_back({"ESQBox", ControlEvent::SelectionChanged,
-               [](Workbench& wb) { wb.NG3D.ESQBox.SetItemIndex(wb.Form1.ESQBox.ItemIndex()); }, false, true});
+               [](Workbench& wb) { wb.NG3D.ESQBox.SetItemIndex(wb.Form1.ESQBox.ItemIndex()); }, false, RowMark::SmallChange});
 }
 
 const std::vector<HandlerRow>& NG3DHandlerTable() {
   static const std::vector<HandlerRow> table = {
       // The view of the surface (mirrored, signs turned, redrawn in another colour or kind) and the main
       // window's copies of its fields: small changes.
-      {"C2", ControlEvent::MouseReleased, [](Workbench& wb) { MirrorSurfaceC1(wb); }, false, true},
-      {"C1", ControlEvent::MouseReleased, [](Workbench& wb) { MirrorSurfaceC2(wb); }, false, true},
-      {"tc1", ControlEvent::MouseReleased, [](Workbench& wb) { NegateSurfaceSign(wb, 1); }, false, true},
-      {"tc2", ControlEvent::MouseReleased, [](Workbench& wb) { NegateSurfaceSign(wb, 2); }, false, true},
-      {"TRBox", ControlEvent::SelectionChanged, [](Workbench& wb) { SurfaceViewChanged(wb); }, false, true},
+      {"C2", ControlEvent::MouseReleased, [](Workbench& wb) { MirrorSurfaceC1(wb); }, false, RowMark::SmallChange},
+      {"C1", ControlEvent::MouseReleased, [](Workbench& wb) { MirrorSurfaceC2(wb); }, false, RowMark::SmallChange},
+      {"tc1", ControlEvent::MouseReleased, [](Workbench& wb) { NegateSurfaceSign(wb, 1); }, false, RowMark::SmallChange},
+      {"tc2", ControlEvent::MouseReleased, [](Workbench& wb) { NegateSurfaceSign(wb, 2); }, false, RowMark::SmallChange},
+      {"TRBox", ControlEvent::SelectionChanged, [](Workbench& wb) { SurfaceViewChanged(wb); }, false, RowMark::SmallChange},
       {"ColorBox1", ControlEvent::SelectionChanged,
        [](Workbench& wb) {
          if (wb.Form1.PMBox.Checked()) return;
          wb.clindex = wb.NG3D.ColorBox1.ItemIndex();
          SurfaceViewChanged(wb);
        },
-       false, true},
+       false, RowMark::SmallChange},
       {"ESQBox", ControlEvent::SelectionChanged,
-       [](Workbench& wb) { wb.Form1.ESQBox.SetItemIndex(wb.NG3D.ESQBox.ItemIndex()); }, false, true},
+       [](Workbench& wb) { wb.Form1.ESQBox.SetItemIndex(wb.NG3D.ESQBox.ItemIndex()); }, false, RowMark::SmallChange},
       {"ThreeDEdit", ControlEvent::FocusLeaves,
-       [](Workbench& wb) { wb.Form1.ThreeDEdit.SetText(wb.NG3D.ThreeDEdit.Text()); }, false, true},
+       [](Workbench& wb) { wb.Form1.ThreeDEdit.SetText(wb.NG3D.ThreeDEdit.Text()); }, false, RowMark::SmallChange},
       {"LGEdit", ControlEvent::FocusLeaves, [](Workbench& wb) { wb.Form1.LGEdit.SetText(wb.NG3D.LGEdit.Text()); },
-       false, true},
+       false, RowMark::SmallChange},
       {"RepB", ControlEvent::MouseReleased,
        [](Workbench& wb) {
          if (!SurfaceDoneFor(wb, "Only Plot")) return;
@@ -81,13 +81,13 @@ const std::vector<HandlerRow>& NG3DHandlerTable() {
          wb.NG3D.c1edit.SetText("+");
          wb.NG3D.c2Edit.SetText("+");
        }},
-      {"Button5", ControlEvent::MouseReleased, [](Workbench& wb) { CompareErrorsButton(wb); }},
-      {"SaveButton", ControlEvent::MouseReleased, [](Workbench& wb) { SaveErrorSurface(wb, 0); }},
-      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveErrorSurface(wb, 3); }},
+      {"Button5", ControlEvent::MouseReleased, [](Workbench& wb) { CompareErrorsButton(wb); }, false, RowMark::Work},
+      {"SaveButton", ControlEvent::MouseReleased, [](Workbench& wb) { SaveErrorSurface(wb, 0); }, false, RowMark::Work},
+      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveErrorSurface(wb, 3); }, false, RowMark::Work},
       // The animation frames: "=", ">", "<".
-      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SurfaceFrameButton(wb, '='); }},
-      {"Button3", ControlEvent::MouseReleased, [](Workbench& wb) { SurfaceFrameButton(wb, '>'); }},
-      {"Button4", ControlEvent::MouseReleased, [](Workbench& wb) { SurfaceFrameButton(wb, '<'); }},
+      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SurfaceFrameButton(wb, '='); }, false, RowMark::Work},
+      {"Button3", ControlEvent::MouseReleased, [](Workbench& wb) { SurfaceFrameButton(wb, '>'); }, false, RowMark::Work},
+      {"Button4", ControlEvent::MouseReleased, [](Workbench& wb) { SurfaceFrameButton(wb, '<'); }, false, RowMark::Work},
   };
   return table;
 }

@@ -12,7 +12,7 @@ void AddWeightsHandlers(std::vector<HandlerRow>& t) {
                  if (LoadWeights(wb, "")) wb.BeginWork();  // the network loaded is the command's work
                }});
   t.push_back({"SaveCurrentWeightstoFile1", ControlEvent::MouseReleased, [](Workbench& wb) { WorkUnlessRefused(wb, [&wb] { SaveWeights(wb, 1); }); }});
-  t.push_back({"ELFButton", ControlEvent::MouseReleased, [](Workbench& wb) { EliminateFeaturesByWeights(wb); }});
+  t.push_back({"ELFButton", ControlEvent::MouseReleased, [](Workbench& wb) { EliminateFeaturesByWeights(wb); }, false, RowMark::Work});
 }
 
 }  // namespace wl
