@@ -957,7 +957,10 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
 
 void PlotErrorSurfacePCAV(Workbench& wb) {
   // Needs the grid storage and layout of a first surface, made for this network.
-  if (!wb.NG3D.GridReady) return;
+  if (!wb.NG3D.GridReady) {
+    wb.Plat.ShowMessage("PCA  V : compute the surface first (SVD + Plot).");
+    return;
+  }
   if (!ComponentsFitFor(wb, "PCA  V")) return;
   if (!HistoryFitsNetwork(wb)) {
     wb.Plat.ShowMessage(AgainMessage("PCA  V"));
@@ -967,6 +970,7 @@ void PlotErrorSurfacePCAV(Workbench& wb) {
   HourglassGuard hourglass(wb.Plat);
   SetSubStep(wb, "31");
   if (!ReadPCAFiles(wb, PCAFileKind::V)) return;
+  wb.BeginWork();
   CopyPlotComponents(wb);
   PrepareErrorSurfaceForm(wb);
   if (wb.Form1.PMBox.Checked()) {

@@ -106,6 +106,8 @@ void TrainNGBeam(Workbench& wb, std::uint8_t method) {
   wb.StepRateHistory.assign((static_cast<std::size_t>(std::max(0, epochs)) + 1) * C, 0.0);
   wb.StepErrorHistory.assign(wb.StepRateHistory.size(), 0.0);
   Beam beam(B);
+  // The beam's work begins with its log.
+  wb.BeginWork();
 
   const LogEnd log(wb.NGLogFile);
   wb.NGLogFile.abandon();

@@ -330,6 +330,7 @@ void NGTrainGlobalToLocal(Workbench& wb, std::uint8_t method) {
   // error is ComputeError's.
   RequireNGNetwork(wb);
   RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
+  wb.BeginWork();
   const LiveRunStatus live(wb);
   wb.MethodTag = "NG";
   InitNG(wb, method);

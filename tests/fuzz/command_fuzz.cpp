@@ -13,17 +13,25 @@
 // than the time limit (T seconds of its thread's processor time, or five times T on the clock), on an
 // error that escapes a command or a message that is a library's exception text, and on a broken
 // invariant of the Workbench after a command: the weights arrays match `Layers`, and the stored
-// analysis results match their own shape; and on a refusal that changes what it keeps: a click that shows
-// a message (but a note of kRunNotes) leaves all that driver/kept_state_oracle.h takes as it was (the
-// network, the data set, the layer count, the state values and every window's controls), but for the
-// values of the table RefusalLicences, each with its reason. The failing sequence's script is written to
-// the artefact folder (and kept while it runs, so a crash leaves it behind too). With --go-on a refusal that
+// analysis results match their own shape; and on a click that did not mark its work and changed what it
+// keeps: a click (on a command, an up-down's arrow or a picture) that made no mark (Workbench::BeginWork or
+// SmallChange) leaves all that driver/kept_state_oracle.h takes as it was (the network, the data set, the
+// layer count, the state values, the stored results, the files and every window's controls), whatever it
+// showed: a refusal (a message but a note of kRunNotes), the user's cancel or "No", or nothing at all (a
+// silent end, counted apart); but for the values of the table RefusalLicences, each with its reason. A
+// refusal after the work began keeps only what the work made. The failing sequence's script is written to
+// the artefact folder (and kept while it runs, so a crash leaves it behind too). With --go-on a click that
 // changed something is recorded (--findings FILE, with each sequence's figures) and the sequence goes on.
+// With --survey the program leaves what a silent end changed in place (it is put back otherwise), so that
+// the oracle names the commands that end without a word after a change.
 //
 // Besides single steps, a sequence plays the phases of a user's work: fields that reshape the network
 // without building it again (Hidden L2 / L3 to 0, Crossover on and off, "Default Class 0"), and chains of
 // network kinds (perceptron, Crossover, SMLP, N of M 4/5 and 5, constant and merging L, single class, XNG)
-// followed by the commands that read the network: results, surface, weights and continued training.
+// followed by the commands that read the network: results, surface, weights and continued training; the
+// "SMLP" connections chosen before the commands that build a perceptron of their own (SSA, the
+// crossvalidations, the numerical-gradient beam); and the program started again, with a data set and no
+// network, before the commands that read the network.
 //
 // command-fuzz --replay SCRIPT... runs scripts through the same checks, line by line (the scripts of
 // faults these checks found, kept under tests/fuzz/replay/).
