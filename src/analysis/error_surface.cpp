@@ -1001,6 +1001,9 @@ void PlotErrorSurface2W(Workbench& wb) {
   if (!PointSizeMakesPicture(wb, wb.PointSize)) return;
   // The two weights are found first: a training that moved fewer leaves the surface window as it was.
   if (!FindTwoMostChangedWeights(wb)) return;
+  // The vertical range and what the sampler's error refuses are asked before the surface window changes.
+  if (!CheckNumber(wb, wb.Form1.L66Edit, "vertical range", false, 1, 24)) return;
+  (void)SurfaceSamplerOptions(wb);
   wb.BeginWork();
   HourglassGuard hourglass(wb.Plat);
   SetSubStep(wb, "33");
