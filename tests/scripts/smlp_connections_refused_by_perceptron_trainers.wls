@@ -20,10 +20,10 @@ click MLPCrossvalidation1
 expect message "\"VSS Crossvalidation\" trains a multilayer perceptron, but the connections \"SMLP\" build a step network. Choose the connections \"Standard\" or \"Crossover\" and start it again."
 expect unchanged
 click NGcrossvalidation1
-expect message containing "\"NG crossvalidation\" trains a multilayer perceptron"
+expect message-containing "\"NG crossvalidation\" trains a multilayer perceptron"
 expect unchanged
 set NGBW "2"
 remember
 click NG_old
-expect message containing "\"(Old-New)/Old\" trains a multilayer perceptron"
+expect message-containing "\"(Old-New)/Old\" trains a multilayer perceptron"
 expect unchanged
