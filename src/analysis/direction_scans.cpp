@@ -9,6 +9,7 @@
 #include "analysis/signal_plots.h"
 #include "analysis/weight_matrix.h"
 #include "model/data_file.h"
+#include "model/error_functions.h"
 #include "model/eval_options.h"
 #include "model/layer_transfer.h"
 #include "model/read_parameters.h"
@@ -120,6 +121,12 @@ bool NetworkReady(Workbench& wb, const char* command) {
   if (why.empty()) return true;
   wb.Plat.ShowMessage(why);
   return false;
+}
+
+// The scans' error (ComputeError, or the continuous-input error with "WM in Matlab format") refuses what it
+// cannot evaluate before the scan loads a row of weights.
+void RequireScanEvaluable(Workbench& wb) {
+  if (!wb.Form1.WMMatlabBox.Checked()) RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
 }
 
 std::string PcaPath(Workbench& wb, const std::string& name) {
@@ -428,8 +435,9 @@ void WMErrorCheck(Workbench& wb) {
   if (rows.empty())
     throw FileError("Weight matrix file " + dlg.FileName + " holds no row of weights. " + WMFileForm(weights) +
                     " Nothing was written.");
+  InitNG(wb, 1);  // refuses a network the chosen structure does not describe
+  RequireScanEvaluable(wb);
   wb.BeginWork();
-  InitNG(wb, 1);
   WriteWMErrors(wb, rows, 1, 1);
 }
 
@@ -455,14 +463,6 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
       return;
     }
   }
-  // "WMD" scans the weights of one neuron only: without one there is nothing to scan.
-  int L = 0, N = 0;
-  const bool sections = SectionNeuron(wb, L, N);
-  if (!sections && mode == 2) {
-    wb.Plat.ShowMessage("\"WMD\" scans the weights of one neuron: set \"WMD Layer\" to a layer of weights of the "
-                        "network (1 or 2) and \"WMD Neuron\" to a neuron of that layer (from 0).");
-    return;
-  }
   HourglassGuard hourglass(wb.Plat);
   const int e = FieldInt(f.VdwEdit1);
   // The two rows the scan reads, checked against the network before any weight changes.
@@ -478,8 +478,17 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
   // The start error of the NG preparation evaluates the network over the training set: one it cannot
   // evaluate is refused before the section window is shown.
   RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));
+  InitNG(wb, 1);  // refuses a network the chosen structure does not describe
+  RequireScanEvaluable(wb);
+  // "WMD" scans the weights of one neuron only: without one there is nothing to scan.
+  int L = 0, N = 0;
+  const bool sections = SectionNeuron(wb, L, N);
+  if (!sections && mode == 2) {
+    wb.Plat.ShowMessage("\"WMD\" scans the weights of one neuron: set \"WMD Layer\" to a layer of weights of the "
+                        "network (1 or 2) and \"WMD Neuron\" to a neuron of that layer (from 0).");
+    return;
+  }
   wb.BeginWork();
-  InitNG(wb, 1);
   // The direction tables of this network, whatever "V contra dW" says.
   const WeightShape shape = NGShape(wb);
   SizeLike(wb.SearchDirection, shape);

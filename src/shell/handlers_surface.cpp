@@ -41,7 +41,7 @@ void AddSurfaceHandlers(std::vector<HandlerRow>& t) {
                  wb.NG3D.c1edit.SetText("+");
                  wb.NG3D.c2Edit.SetText("+");
                }});
-  t.push_back({"EPSButton", ControlEvent::MouseReleased, [](Workbench& wb) { ErrorSurfaceEpsButton(wb); }});
+  t.push_back({"EPSButton", ControlEvent::MouseReleased, [](Workbench& wb) { ErrorSurfaceEpsButton(wb); }, false, RowMark::Work});
   // The surface window's copies of these fields follow them: small changes.
   t.push_back({"ThreeDEdit", ControlEvent::FocusLeaves,
                [](Workbench& wb) { wb.NG3D.ThreeDEdit.SetText(wb.Form1.ThreeDEdit.Text()); }, false, RowMark::SmallChange});

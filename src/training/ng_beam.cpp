@@ -106,8 +106,6 @@ void TrainNGBeam(Workbench& wb, std::uint8_t method) {
   wb.StepRateHistory.assign((static_cast<std::size_t>(std::max(0, epochs)) + 1) * C, 0.0);
   wb.StepErrorHistory.assign(wb.StepRateHistory.size(), 0.0);
   Beam beam(B);
-  // The beam's work begins with its log.
-  wb.BeginWork();
 
   const LogEnd log(wb.NGLogFile);
   wb.NGLogFile.abandon();
@@ -119,6 +117,8 @@ void TrainNGBeam(Workbench& wb, std::uint8_t method) {
     beam.CandidateNets[c] = wb.Net;
     beam.CandidateErrors[c] = NetworkError(wb, NGOptions(wb));
   }
+  // The candidates' errors are evaluated: the beam's work begins.
+  wb.BeginWork();
   beam.Select();
   wb.ResultText = FixedDisplayText(beam.CandidateErrors[0], 12, 3);
   wb.Form1.ge.SetText("- / " + wb.ResultText);

@@ -146,8 +146,11 @@ TEST_F(SilentEndsTest, TheNeuronScanNamesWhatItNeeds) {
   EXPECT_NE(plat.Messages.back().Text.find("\"WMD\" scans the weight matrix of the last training, and there is none: "),
             std::string::npos);
   EXPECT_EQ(Picture(), before);
+  // Three epochs of the 4-2-3 network's 19 weights ("WMD epoch 1" reads epochs 1 and 2).
   std::filesystem::create_directories(PathOf("PCA"));
-  Write("PCA/WM_weightlab.txt", "");
+  std::string row;
+  for (int k = 0; k < 19; ++k) row += " 0.1";
+  Write("PCA/WM_weightlab.txt", row + "\n" + row + "\n" + row + "\n");
   wb->Form1.LEdit.SetText("0");
   Click("Button8");
   EXPECT_EQ(plat.Messages.back().Text,
