@@ -1004,6 +1004,8 @@ void PlotErrorSurface2W(Workbench& wb) {
   // The vertical range and what the sampler's error refuses are asked before the surface window changes.
   if (!CheckNumber(wb, wb.Form1.L66Edit, "vertical range", false, 1, 24)) return;
   (void)SurfaceSamplerOptions(wb);
+  // The surface evaluates the network in place over the data set: one that does not fit is refused here.
+  RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));
   wb.BeginWork();
   HourglassGuard hourglass(wb.Plat);
   SetSubStep(wb, "33");
