@@ -67,9 +67,9 @@ void AddAnalysisHandlers(std::vector<HandlerRow>& t) {
 
 const std::vector<HandlerRow>& WeightFormHandlerTable(int k) {
   static const std::vector<HandlerRow> tables[2] = {
-      {{"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPicture(wb, wb.WeightForms[0]); }},
+      {{"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPicture(wb, wb.WeightForms[0]); }, false, RowMark::Work},
        {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPictureAs(wb, wb.WeightForms[0]); }, false, RowMark::Work}},
-      {{"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPicture(wb, wb.WeightForms[1]); }},
+      {{"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPicture(wb, wb.WeightForms[1]); }, false, RowMark::Work},
        {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPictureAs(wb, wb.WeightForms[1]); }, false, RowMark::Work}},
   };
   return tables[k == 1 ? 1 : 0];
