@@ -38,10 +38,14 @@ void AddDirectionHandlers(std::vector<HandlerRow>& t) {
                  WMDirectionAnalysis(wb, 2);
                }});
   t.push_back({"Button7", ControlEvent::MouseReleased, [](Workbench& wb) { WMErrorCheck(wb); }});
-  t.push_back({"CompareDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteTrainingDirections(wb); }});
-  t.push_back({"PCAICADirections1", ControlEvent::MouseReleased, [](Workbench& wb) { PCAICADirections(wb); }});
-  t.push_back({"AllDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteAllDirections(wb); }});
-  t.push_back({"LocalPCA1", ControlEvent::MouseReleased, [](Workbench& wb) { RunLocalPCA(wb); }});
+  t.push_back({"CompareDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteTrainingDirections(wb); },
+               false, RowMark::Work});
+  t.push_back({"PCAICADirections1", ControlEvent::MouseReleased, [](Workbench& wb) { PCAICADirections(wb); },
+               false, RowMark::Work});
+  t.push_back({"AllDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteAllDirections(wb); },
+               false, RowMark::Work});
+  t.push_back({"LocalPCA1", ControlEvent::MouseReleased, [](Workbench& wb) { RunLocalPCA(wb); },
+               false, RowMark::Work});
   t.push_back({"importWMButton", ControlEvent::MouseReleased, [](Workbench& wb) { ImportWMFromMatlab(wb); }});
   t.push_back({"Button1", ControlEvent::MouseReleased, [](Workbench& wb) {
                  if (SurfaceDoneFor(wb, "Prepare Modifications")) PrepareSurfaceModification(wb);
