@@ -9,6 +9,7 @@
 #include "analysis/signal_plots.h"
 #include "analysis/weight_matrix.h"
 #include "model/data_file.h"
+#include "model/error_functions.h"
 #include "model/eval_options.h"
 #include "model/layer_transfer.h"
 #include "model/read_parameters.h"
@@ -95,16 +96,37 @@ std::vector<double*> WeightCells(Workbench& wb, bool old) {
   return cells;
 }
 
-bool NetworkReady(Workbench& wb) {
+// The scans read the network in place: it must be there, of the shape the parameters give, and a data set
+// with its results prefix. Otherwise the command is refused, saying what is missing (the parameters'
+// reading shows its own message), before anything changes; false then.
+bool NetworkReady(Workbench& wb, const char* command) {
   if (ReadParameters(wb)) return false;
-  if (wb.Layers.size() < 2 || wb.Layers[0] < 1 || wb.Layers[1] < 1 || wb.NumOfWeights < 2) return false;
-  if (Trim(wb.ResultsPrefix).empty()) return false;
-  // The network must be there, of the shape of the parameters.
-  if (wb.Net.size() < static_cast<std::size_t>(wb.NumOfLayers)) return false;
-  std::size_t n = 0;
-  for (int l = 1; l < wb.NumOfLayers; ++l)
-    for (const TNeuron& nr : wb.Net[static_cast<std::size_t>(l)]) n += nr.Weights.size();
-  return n == static_cast<std::size_t>(wb.NumOfWeights);
+  std::string why;
+  if (Trim(wb.ResultsPrefix).empty()) {
+    why = kNoDataSetYet;
+  } else {
+    bool fits = wb.Layers.size() >= 2 && wb.Layers[0] >= 1 && wb.Layers[1] >= 1 && wb.NumOfWeights >= 2 &&
+                wb.Net.size() >= static_cast<std::size_t>(wb.NumOfLayers);
+    if (fits) {
+      std::size_t n = 0;
+      for (int l = 1; l < wb.NumOfLayers; ++l)
+        for (const TNeuron& nr : wb.Net[static_cast<std::size_t>(l)]) n += nr.Weights.size();
+      fits = n == static_cast<std::size_t>(wb.NumOfWeights);
+    }
+    if (!fits)
+      why = std::string("\"") + command +
+            "\" scans the weights of the network in place, and there is no network of the structure the fields "
+            "give. Create the network (Create Network) or load its weights, then start \"" + command + "\" again.";
+  }
+  if (why.empty()) return true;
+  wb.Plat.ShowMessage(why);
+  return false;
+}
+
+// The scans' error (ComputeError, or the continuous-input error with "WM in Matlab format") refuses what it
+// cannot evaluate before the scan loads a row of weights.
+void RequireScanEvaluable(Workbench& wb) {
+  if (!wb.Form1.WMMatlabBox.Checked()) RequireComputeErrorEvaluable(wb, HeldEvalOptions(wb));
 }
 
 std::string PcaPath(Workbench& wb, const std::string& name) {
@@ -402,7 +424,7 @@ void WriteWMErrors(Workbench& wb, const std::vector<WMRow>& rows, int a, int b) 
 }
 
 void WMErrorCheck(Workbench& wb) {
-  if (!NetworkReady(wb)) return;
+  if (!NetworkReady(wb, "WM Error")) return;
   FileDialog& dlg = wb.Form1.WeightsDialog;
   dlg.InitialDir = wb.Path("PCA");
   if (!wb.Plat.Execute(dlg)) return;
@@ -413,13 +435,16 @@ void WMErrorCheck(Workbench& wb) {
   if (rows.empty())
     throw FileError("Weight matrix file " + dlg.FileName + " holds no row of weights. " + WMFileForm(weights) +
                     " Nothing was written.");
-  InitNG(wb, 1);
+  InitNG(wb, 1);  // refuses a network the chosen structure does not describe
+  RequireScanEvaluable(wb);
+  wb.BeginWork();
   WriteWMErrors(wb, rows, 1, 1);
 }
 
 void WMDirectionAnalysis(Workbench& wb, int mode) {
   TForm1& f = wb.Form1;
-  if (!NetworkReady(wb)) return;
+  const char* const command = mode == 1 ? "WM Distance" : "WMD";
+  if (!NetworkReady(wb, command)) return;
   if (!CheckNumber(wb, f.MarkerSizeEdit, "Marker Size", false, 0.1, 10)) return;
   wb.PointSize = std::max(1, FieldInt(f.PSEdit));
   const Geometry g = GeometryOf(wb.PointSize);
@@ -431,7 +456,12 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
     path = dlg.FileName;
   } else {
     path = wb.Path(f.WMWeightLabBox.Checked() ? "PCA/WM_weightlab.txt" : "PCA/WM_matlab.txt");
-    if (!FileExists(path)) return;
+    if (!FileExists(path)) {
+      wb.Plat.ShowMessage("\"WMD\" scans the weight matrix of the last training, and there is none: " + path +
+                          " does not exist. Train the network first, or choose \"WM Distance\" and a weight-matrix "
+                          "file.");
+      return;
+    }
   }
   HourglassGuard hourglass(wb.Plat);
   const int e = FieldInt(f.VdwEdit1);
@@ -448,7 +478,17 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
   // The start error of the NG preparation evaluates the network over the training set: one it cannot
   // evaluate is refused before the section window is shown.
   RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));
-  InitNG(wb, 1);
+  InitNG(wb, 1);  // refuses a network the chosen structure does not describe
+  RequireScanEvaluable(wb);
+  // "WMD" scans the weights of one neuron only: without one there is nothing to scan.
+  int L = 0, N = 0;
+  const bool sections = SectionNeuron(wb, L, N);
+  if (!sections && mode == 2) {
+    wb.Plat.ShowMessage("\"WMD\" scans the weights of one neuron: set \"WMD Layer\" to a layer of weights of the "
+                        "network (1 or 2) and \"WMD Neuron\" to a neuron of that layer (from 0).");
+    return;
+  }
+  wb.BeginWork();
   // The direction tables of this network, whatever "V contra dW" says.
   const WeightShape shape = NGShape(wb);
   SizeLike(wb.SearchDirection, shape);
@@ -474,9 +514,6 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
     CloseWritten(out);
   }
 
-  int L = 0, N = 0;
-  const bool sections = SectionNeuron(wb, L, N);
-  if (!sections && mode == 2) return;
   if (sections)
     wb.SectionSamples.assign(static_cast<std::size_t>(wb.LayerInputs[static_cast<std::size_t>(L - 1)] + 1),
                              std::vector<double>(202, 0.0));

@@ -1009,7 +1009,10 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
 
 void PlotErrorSurfacePCAV(Workbench& wb) {
   // Needs the grid storage and layout of a first surface, made for this network.
-  if (!wb.NG3D.GridReady) return;
+  if (!wb.NG3D.GridReady) {
+    wb.Plat.ShowMessage("PCA  V : compute the surface first (SVD + Plot).");
+    return;
+  }
   if (!ComponentsFitFor(wb, "PCA  V")) return;
   if (!HistoryFitsNetwork(wb)) {
     wb.Plat.ShowMessage(AgainMessage("PCA  V"));
@@ -1019,6 +1022,7 @@ void PlotErrorSurfacePCAV(Workbench& wb) {
   HourglassGuard hourglass(wb.Plat);
   SetSubStep(wb, "31");
   if (!ReadPCAFiles(wb, PCAFileKind::V)) return;
+  wb.BeginWork();
   CopyPlotComponents(wb);
   PrepareErrorSurfaceForm(wb);
   if (wb.Form1.PMBox.Checked()) {
@@ -1032,9 +1036,15 @@ void PlotErrorSurfacePCAV(Workbench& wb) {
 }
 
 void PlotErrorSurface2W(Workbench& wb) {
-  if (wb.NumOfEpochs < 0 || wb.WeightHistory.Rows() <= static_cast<std::size_t>(wb.NumOfEpochs) ||
-      wb.PlotLines < 2)
+  if (wb.NumOfEpochs < 0 || wb.WeightHistory.Rows() <= static_cast<std::size_t>(wb.NumOfEpochs)) {
+    wb.Plat.ShowMessage("2W : the surface of the two weights that changed most needs the recorded training of the "
+                        "network: train it first (New Training).");
     return;
+  }
+  if (wb.PlotLines < 2) {
+    wb.Plat.ShowMessage(AgainMessage("2W"));
+    return;
+  }
   // The two weights are found in the recorded training, and moved in the network as it stands.
   if (!HistoryFitsNetwork(wb)) {
     wb.Plat.ShowMessage(AgainMessage("2W"));
@@ -1043,6 +1053,12 @@ void PlotErrorSurface2W(Workbench& wb) {
   if (!PointSizeMakesPicture(wb, wb.PointSize)) return;
   // The two weights are found first: a training that moved fewer leaves the surface window as it was.
   if (!FindTwoMostChangedWeights(wb)) return;
+  // The vertical range and what the sampler's error refuses are asked before the surface window changes.
+  if (!CheckNumber(wb, wb.Form1.L66Edit, "vertical range", false, 1, 24)) return;
+  (void)SurfaceSamplerOptions(wb);
+  // The surface evaluates the network in place over the data set: one that does not fit is refused here.
+  RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));
+  wb.BeginWork();
   HourglassGuard hourglass(wb.Plat);
   SetSubStep(wb, "33");
   PrepareErrorSurfaceForm(wb);

@@ -170,6 +170,7 @@ void PrepareSurfaceModification(Workbench& wb) {
   std::vector<double> last = lines.back().Base;
   for (std::size_t k = 0; k < n; ++k) last[k] += (kPreparedHalf * wb.PixelStep) * d1[k];
   SetFlatWeights(wb, last);
+  wb.BeginWork();  // the fine grid made is the command's work
   wb.PreparedGrid = std::move(grid);
   wb.GridPrepared = true;
   wb.PreparedGridMadeFor = CurrentNetworkShape(wb);
@@ -184,6 +185,7 @@ void ModifySurfacePlot(Workbench& wb) {
   }
   const int ps = std::max(1, FieldInt(wb.Form1.PSEdit));
   if (!PointSizeMakesPicture(wb, ps)) return;
+  wb.BeginWork();
   wb.PointSize = ps;
   HourglassGuard hourglass(wb.Plat);
   TNG3D& w = wb.NG3D;

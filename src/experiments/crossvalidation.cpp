@@ -172,6 +172,9 @@ std::string CrossvalidationRefusal(const Workbench& wb, std::uint8_t method) {
   const CVMethodRow* row = MethodRow(method);
   if (!row) return "There is no crossvalidation method " + IntToStr(method) + ".";
   if (!Available(row)) return std::string("\"") + row->Command + "\" is not available yet.";
+  // The folds of a perceptron's trainer build perceptrons, which the "SMLP" connections would not give.
+  if (!row->Step)
+    if (std::string refusal = PerceptronStructureRefusal(wb, row->Command); !refusal.empty()) return refusal;
   if (method == 4 && wb.Form1.CurrentClassBox.ItemIndex() < 1)
     return "\"VSS+SMLP\" turns the perceptron into the network of one class: choose a class (not \"all\") in "
            "\"Class\".";

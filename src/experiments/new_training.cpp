@@ -249,7 +249,10 @@ bool RunBP(Workbench& wb) {
 bool RunMethod(Workbench& wb, TrainingMethod method) {
   if (method == TrainingMethod::BP) return RunBP(wb);
   const MethodRow* row = RowOf(method);
-  if (!row || !row->Train) return true;  // no method chosen: nothing is trained
+  if (!row || !row->Train) {  // no method chosen: nothing is trained, the set read and its network are the work
+    wb.BeginWork();
+    return true;
+  }
   Trace(wb, row->CreateStep);
   // Without "Load W" the network is built once more, with fresh start weights, just before training.
   if (!wb.Form1.LoadWBox.Checked() && !Built(CreateNetwork(wb, row->Scheme))) return false;
@@ -542,6 +545,7 @@ void NewTraining(Workbench& wb) {
   }
   if (f.OSTBox.Checked()) {
     Trace(wb, 6);
+    wb.Plat.ShowMessage("New Training does not train with \"Optimal S. Table\": uncheck it and start New Training again.");
     return;
   }
   const TrainingMethod method = ChosenTrainingMethod(f);

@@ -73,7 +73,7 @@ OnTopWindow::OnTopWindow(Workbench& wb)
   // A choice, also of the entry shown already, brings its window forward; each row holds its entry.
   connect(box_, &QComboBox::activated, this, [this](int row) {
     const int entry = box_->itemData(row).toInt();
-    RunCommand(wb_, [this, entry] { ChooseTopForm(wb_, entry); });
+    RunCommand(wb_, [this, entry] { SmallChangeUnlessRefused(wb_, [this, entry] { ChooseTopForm(wb_, entry); }); });
     Sync();
   });
   listener_ = wb_.OnTopForm.AddListener([this](const ControlNotice& n) { OnNotice(n); });

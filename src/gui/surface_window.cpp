@@ -52,7 +52,7 @@ void SurfacePicture::mousePressEvent(QMouseEvent* event) {
 void SurfacePicture::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
   const QPoint at = event->position().toPoint();
-  RunCommand(wb_, [&] { PickSurfacePoint(wb_, at.x(), at.y()); });
+  RunCommand(wb_, [&] { SmallChangeUnlessRefused(wb_, [&] { PickSurfacePoint(wb_, at.x(), at.y()); }); });
   update();
 }
 

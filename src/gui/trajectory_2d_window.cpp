@@ -36,7 +36,7 @@ void Trajectory2DPicture::paintEvent(QPaintEvent*) {
 }
 
 void Trajectory2DPicture::mousePressEvent(QMouseEvent*) {
-  RunCommand(wb_, [&] { TR2DCopyPending(wb_); });
+  RunCommand(wb_, [&] { WorkUnlessRefused(wb_, [&] { TR2DCopyPending(wb_); }); });
   update();
 }
 
@@ -61,7 +61,7 @@ Trajectory2DWindow::Trajectory2DWindow(Workbench& wb) : QWidget(nullptr, Qt::Win
     // An arrow needs no more than its caption (the style's least button width is for dialogs).
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
     connect(b, &QPushButton::clicked, this, [this, a] {
-      RunCommand(wb_, [&] { TR2DUpDownClick(wb_, a.upDown, a.up); });
+      RunCommand(wb_, [&] { SmallChangeUnlessRefused(wb_, [&] { TR2DUpDownClick(wb_, a.upDown, a.up); }); });
       picture_->update();
     });
     row->addWidget(b);

@@ -43,7 +43,7 @@ void Trajectory3DPicture::paintEvent(QPaintEvent*) {
 }
 
 void Trajectory3DPicture::mousePressEvent(QMouseEvent*) {
-  RunCommand(wb_, [&] { TR3DCopyPending(wb_); });
+  RunCommand(wb_, [&] { WorkUnlessRefused(wb_, [&] { TR3DCopyPending(wb_); }); });
   update();
 }
 

@@ -233,4 +233,11 @@ int CreateNetwork(Workbench& wb, std::uint8_t scheme) {
   return result;
 }
 
+std::string PerceptronStructureRefusal(const Workbench& wb, const std::string& command) {
+  if (!wb.Form1.strbox.Checked()) return "";
+  return "\"" + command +
+         "\" trains a multilayer perceptron, but the connections \"SMLP\" build a step network. Choose the "
+         "connections \"Standard\" or \"Crossover\" and start it again.";
+}
+
 }  // namespace wl

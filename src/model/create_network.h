@@ -47,6 +47,12 @@ struct NetworkDescription {
 // When nothing is built, the kept network keeps its description (NetworkDescription).
 int CreateNetwork(Workbench& wb, std::uint8_t scheme);
 
+// A command that builds a perceptron with CreateNetwork and trains it (SSA, the numerical-gradient beam,
+// the crossvalidations of the perceptron's trainers) cannot train the step network CreateNetwork builds
+// with the "SMLP" structure: the refusal it shows before its dialog, its set or its network change, naming
+// the command and the connections to choose; "" when the structure is another.
+std::string PerceptronStructureRefusal(const Workbench& wb, const std::string& command);
+
 // Label56 := "Vectors=" NumOfVectors "  L0=" Layers[0] "  L1=" Layers[1] "  L2=" NumOfClasses: the
 // network as it stands (after a build, and after a pruning took inputs away).
 void ShowNetworkCaption(Workbench& wb);

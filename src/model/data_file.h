@@ -14,6 +14,10 @@
 
 namespace wl {
 
+// The refusal of a command that needs a data set before one has been opened.
+inline constexpr const char* kNoDataSetYet =
+    "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
+
 class Platform;
 struct Workbench;
 

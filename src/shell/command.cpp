@@ -69,13 +69,16 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
     wb.WorkBegun = false;
     ClearUpperVectorState();
     command();
-    // A command that ended before its work began after it showed its refusal (a message that is not a
-    // note), or after the user cancelled a dialog or answered a question "No", changes nothing: what it
-    // changed on its way goes back, and the files it wrote.
-    const bool refused = !wb.WorkBegun && wb.Plat.RefusalsShown() != refusals;
-    const bool declined = !wb.WorkBegun && wb.Plat.DeclinesEnding() != declines;
+    // A command that ended before its work began (it made no mark: BeginWork or SmallChange) changes
+    // nothing, whatever it showed: what it changed on its way goes back, and the files it wrote. It ended
+    // so after its refusal (a message that is not a note) or the user's cancel or "No"; one that ended
+    // with neither ended silently, a fault of the command, counted in SilentEnds.
+    const bool marked = wb.WorkBegun;
+    const bool silent =
+        !marked && wb.Plat.RefusalsShown() == refusals && wb.Plat.DeclinesEnding() == declines;
+    if (silent) ++wb.SilentEnds;
     wb.WorkBegun = false;
-    if (refused || declined) {
+    if (!marked && (!silent || wb.PutBackSilentEnds)) {
       before->Restore(wb);
       files.Withdraw();
     } else {
@@ -109,6 +112,34 @@ bool RunCommand(Workbench& wb, const std::function<void()>& command) {
 
 namespace {
 
+void MarkUnlessRefused(Workbench& wb, const std::function<void()>& routine, bool small) {
+  const std::uint64_t refusals = wb.Plat.RefusalsShown();
+  const std::uint64_t declines = wb.Plat.DeclinesEnding();
+  routine();
+  if (wb.WorkBegun || wb.Plat.RefusalsShown() != refusals || wb.Plat.DeclinesEnding() != declines) return;
+  if (small)
+    wb.SmallChange();
+  else
+    wb.BeginWork();
+}
+
+}  // namespace
+
+void WorkUnlessRefused(Workbench& wb, const std::function<void()>& routine) { MarkUnlessRefused(wb, routine, false); }
+
+void RunMarked(Workbench& wb, RowMark mark, const std::function<void()>& routine) {
+  if (mark == RowMark::Own)
+    routine();
+  else
+    MarkUnlessRefused(wb, routine, mark == RowMark::SmallChange);
+}
+
+void SmallChangeUnlessRefused(Workbench& wb, const std::function<void()>& routine) {
+  MarkUnlessRefused(wb, routine, true);
+}
+
+namespace {
+
 const HandlerRow* FindRow(const std::vector<HandlerRow>& rows, const std::string& control, ControlEvent event) {
   for (const auto& row : rows)
     if (row.Control == control && row.Event == event) return &row;
@@ -135,7 +166,7 @@ int ConnectHandlerRows(Workbench& wb, Form& window, const std::vector<HandlerRow
     if (!row || (n.By != ChangeSource::User && !row->AlsoProgram)) return;
     if (n.By != ChangeSource::User && wb.RestoringKept) return;  // the boundary puts kept values back
     if (n.By == ChangeSource::User) {
-      RunCommand(wb, [&] { row->Run(wb); });
+      RunCommand(wb, [&] { RunMarked(wb, row->Mark, [&] { row->Run(wb); }); });
     } else {
       row->Run(wb);  // a consistency handler fired by a routine's own change runs inside that routine
     }

@@ -13,19 +13,41 @@
 namespace wl {
 
 // Runs one command. A command started while another runs is ignored (false). Returns true when the
-// command ran to its end without an error. A command that ends before its work began (Workbench::BeginWork)
-// after an error, a refusal shown, or a dialog or question the user declined (Platform::DeclinesEnding),
-// leaves everything it keeps (state/kept_state.h) and the files as they were.
+// command ran to its end without an error. A command that ends before it marked its work
+// (Workbench::BeginWork) or its small change (Workbench::SmallChange) leaves everything it keeps
+// (state/kept_state.h) and the files as they were, however it ended: by an error, a refusal shown, a dialog
+// or question the user declined (Platform::DeclinesEnding), or without a word (Workbench::SilentEnds, a
+// fault of the command).
 bool RunCommand(Workbench& wb, const std::function<void()>& command);
 
 using Handler = std::function<void(Workbench&)>;
+
+// How a row's command marks what it keeps (the boundary puts back whatever a command did without a mark).
+enum class RowMark {
+  Own,          // the routine marks its work itself (Workbench::BeginWork, StartRunStatus) or its refusal
+  Work,         // the routine is the command's work (a picture or file saved, a view drawn): marked when it
+                // ends without a refusal or a declined answer; such a routine has no silent end
+  SmallChange,  // the same for a small change of the set-up (fields made to follow another, a choice)
+};
+// Run inside a routine (a row with AlsoProgram fired by the program's change) a row marks nothing: the
+// routine's marks are its own.
 
 struct HandlerRow {
   std::string Control;   // the control's name on the main window
   ControlEvent Event;    // MouseReleased for clicks, TextChanged, FocusLeaves, SelectionChanged
   Handler Run;
   bool AlsoProgram = false;  // also when the program (not the user) made the change
+  RowMark Mark = RowMark::Own;
 };
+
+// Runs a command's routine whose every end without a refusal shown or a declined answer is its work done
+// (it has no silent end: a file written and shown, a window opened, a table filled) and marks the work
+// there (Workbench::BeginWork), unless the routine marked it itself.
+void WorkUnlessRefused(Workbench& wb, const std::function<void()>& routine);
+// The same for a small change (Workbench::SmallChange).
+void SmallChangeUnlessRefused(Workbench& wb, const std::function<void()>& routine);
+// Runs a row's routine with its mark.
+void RunMarked(Workbench& wb, RowMark mark, const std::function<void()>& routine);
 
 // The handlers of the main window's controls, and of the training-progress and NG error-section windows'
 // buttons.
@@ -64,6 +86,7 @@ struct WindowHandlerRow {
   std::string Control;
   ControlEvent Event;
   void (*Run)(Workbench&, W&);
+  RowMark Mark = RowMark::Work;  // these windows' commands save, open and draw: their routine is their work
 };
 template <class W>
 int ConnectWindowHandlerRows(Workbench& wb, W& window, const std::vector<WindowHandlerRow<W>>& rows) {
@@ -72,7 +95,7 @@ int ConnectWindowHandlerRows(Workbench& wb, W& window, const std::vector<WindowH
     if (!n.Source || n.By != ChangeSource::User) return;
     for (const auto& row : rows)
       if (row.Control == n.Source->Name() && row.Event == n.Event) {
-        RunCommand(wb, [&] { row.Run(wb, *w); });
+        RunCommand(wb, [&] { RunMarked(wb, row.Mark, [&] { row.Run(wb, *w); }); });
         return;
       }
   });

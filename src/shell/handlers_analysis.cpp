@@ -8,18 +8,29 @@
 #include "state/report_opener.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
+#include "model/data_file.h"
 #include "shell/command.h"
 
 namespace wl {
 
 namespace {
 
-bool DataFileNamed(const Workbench& wb) { return !Trim(wb.DataFileName).empty(); }
+// False, after its refusal, before a data set has been opened.
+bool DataFileNamed(Workbench& wb) {
+  if (!Trim(wb.DataFileName).empty()) return true;
+  wb.Plat.ShowMessage(kNoDataSetYet);
+  return false;
+}
 
 // Opens a file of the PCA folder in the editor when it is there.
-void ShowPCAFile(Workbench& wb, const char* name) {
+// Refused, saying what makes it, when it is not there.
+void ShowPCAFile(Workbench& wb, const char* name, const char* madeBy) {
   const std::string path = wb.Path(std::string("PCA/") + name);
-  if (FileExists(path)) ShowInNotepad(wb, "notepad.exe " + path);
+  if (!FileExists(path)) {
+    wb.Plat.ShowMessage(path + " does not exist yet: " + madeBy + " writes it.");
+    return;
+  }
+  ShowInNotepad(wb, "notepad.exe " + path);
 }
 
 }  // namespace
@@ -31,32 +42,35 @@ void AddAnalysisHandlers(std::vector<HandlerRow>& t) {
                  const bool ok = PCAOnData(wb);
                  wb.Form1.ep.SetText(ok ? "PCA on data successful" : "SVD on data failed");
                  wb.Form1.ep.Repaint();
-               }});
-  t.push_back({"VarianceBox", ControlEvent::SelectionChanged, [](Workbench& wb) { WritePCAData(wb); }});
-  t.push_back({"EvalButton", ControlEvent::MouseReleased, [](Workbench& wb) { WriteEigenvalues(wb); }});
-  t.push_back({"EVectButton", ControlEvent::MouseReleased, [](Workbench& wb) { ShowPCAFile(wb, "pcomp_w.txt"); }});
-  t.push_back({"WMButton", ControlEvent::MouseReleased, [](Workbench& wb) { ShowPCAFile(wb, "WM_weightlab.txt"); }});
+               },
+               false, RowMark::Work});
+  t.push_back({"VarianceBox", ControlEvent::SelectionChanged, [](Workbench& wb) { WritePCAData(wb); }, false, RowMark::Work});
+  t.push_back({"EvalButton", ControlEvent::MouseReleased, [](Workbench& wb) { WriteEigenvalues(wb); }, false, RowMark::Work});
+  t.push_back({"EVectButton", ControlEvent::MouseReleased, [](Workbench& wb) { ShowPCAFile(wb, "pcomp_w.txt", "\"SVD + Plot\""); }, false, RowMark::Work});
+  t.push_back({"WMButton", ControlEvent::MouseReleased, [](Workbench& wb) { ShowPCAFile(wb, "WM_weightlab.txt", "a training with \"WM in WeightLab format\" checked"); }, false, RowMark::Work});
   t.push_back({"WESButton", ControlEvent::MouseReleased, [](Workbench& wb) {
                  if (!DataFileNamed(wb)) return;
                  ShowWeightForm(wb, 0);
                  DrawWeights(wb, 0);
-               }});
+               },
+               false, RowMark::Work});
   t.push_back({"WTRButton", ControlEvent::MouseReleased, [](Workbench& wb) {
                  if (!DataFileNamed(wb)) return;
                  ShowWeightForm(wb, 1);
                  DrawWeights(wb, 1);
-               }});
-  t.push_back({"Button9", ControlEvent::MouseReleased, [](Workbench& wb) { SelectWMFile(wb, 1); }});
-  t.push_back({"Button10", ControlEvent::MouseReleased, [](Workbench& wb) { SelectWMFile(wb, 2); }});
-  t.push_back({"Button11", ControlEvent::MouseReleased, [](Workbench& wb) { CompareWMFiles(wb); }});
+               },
+               false, RowMark::Work});
+  t.push_back({"Button9", ControlEvent::MouseReleased, [](Workbench& wb) { SelectWMFile(wb, 1); }, false, RowMark::Work});
+  t.push_back({"Button10", ControlEvent::MouseReleased, [](Workbench& wb) { SelectWMFile(wb, 2); }, false, RowMark::Work});
+  t.push_back({"Button11", ControlEvent::MouseReleased, [](Workbench& wb) { CompareWMFiles(wb); }, false, RowMark::Work});
 }
 
 const std::vector<HandlerRow>& WeightFormHandlerTable(int k) {
   static const std::vector<HandlerRow> tables[2] = {
-      {{"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPicture(wb, wb.WeightForms[0]); }},
-       {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPictureAs(wb, wb.WeightForms[0]); }}},
-      {{"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPicture(wb, wb.WeightForms[1]); }},
-       {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPictureAs(wb, wb.WeightForms[1]); }}},
+      {{"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPicture(wb, wb.WeightForms[0]); }, false, RowMark::Work},
+       {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPictureAs(wb, wb.WeightForms[0]); }, false, RowMark::Work}},
+      {{"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPicture(wb, wb.WeightForms[1]); }, false, RowMark::Work},
+       {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveWeightPictureAs(wb, wb.WeightForms[1]); }, false, RowMark::Work}},
   };
   return tables[k == 1 ? 1 : 0];
 }

@@ -7,7 +7,9 @@ namespace wl {
 
 // Menu "Open".
 void AddDataHandlers(std::vector<HandlerRow>& t) {
-  t.push_back({"Simple1", ControlEvent::MouseReleased, [](Workbench& wb) { OpenDataFile(wb, 0); }});
+  t.push_back({"Simple1", ControlEvent::MouseReleased, [](Workbench& wb) {
+                 if (OpenDataFile(wb, 0)) wb.BeginWork();  // the set read is the command's work
+               }});
 }
 
 }  // namespace wl

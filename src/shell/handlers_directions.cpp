@@ -5,6 +5,7 @@
 #include "analysis/matlab_import.h"
 #include "analysis/surface_remap.h"
 #include "shell/command.h"
+#include "state/analysis_shapes.h"
 
 namespace wl {
 
@@ -37,16 +38,20 @@ void AddDirectionHandlers(std::vector<HandlerRow>& t) {
                  WMDirectionAnalysis(wb, 2);
                }});
   t.push_back({"Button7", ControlEvent::MouseReleased, [](Workbench& wb) { WMErrorCheck(wb); }});
-  t.push_back({"CompareDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteTrainingDirections(wb); }});
-  t.push_back({"PCAICADirections1", ControlEvent::MouseReleased, [](Workbench& wb) { PCAICADirections(wb); }});
-  t.push_back({"AllDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteAllDirections(wb); }});
-  t.push_back({"LocalPCA1", ControlEvent::MouseReleased, [](Workbench& wb) { RunLocalPCA(wb); }});
+  t.push_back({"CompareDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteTrainingDirections(wb); },
+               false, RowMark::Work});
+  t.push_back({"PCAICADirections1", ControlEvent::MouseReleased, [](Workbench& wb) { PCAICADirections(wb); },
+               false, RowMark::Work});
+  t.push_back({"AllDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteAllDirections(wb); },
+               false, RowMark::Work});
+  t.push_back({"LocalPCA1", ControlEvent::MouseReleased, [](Workbench& wb) { RunLocalPCA(wb); },
+               false, RowMark::Work});
   t.push_back({"importWMButton", ControlEvent::MouseReleased, [](Workbench& wb) { ImportWMFromMatlab(wb); }});
   t.push_back({"Button1", ControlEvent::MouseReleased, [](Workbench& wb) {
-                 if (wb.ESDone) PrepareSurfaceModification(wb);
+                 if (SurfaceDoneFor(wb, "Prepare Modifications")) PrepareSurfaceModification(wb);
                }});
   t.push_back({"ImproveButton", ControlEvent::MouseReleased, [](Workbench& wb) {
-                 if (wb.ESDone) ModifySurfacePlot(wb);
+                 if (SurfaceDoneFor(wb, "Modify Plot with fi + h")) ModifySurfacePlot(wb);
                }});
 }
 

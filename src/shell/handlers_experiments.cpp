@@ -67,8 +67,8 @@ void AddExperimentsHandlers(std::vector<HandlerRow>& t) {
   t.push_back({"MLPCrossvalidation1", ControlEvent::MouseReleased, [](Workbench& wb) { Crossvalidation(wb, 3); }});
   t.push_back({"Button14", ControlEvent::MouseReleased, [](Workbench& wb) { Crossvalidation(wb, 4); }});
   t.push_back({"BatchMode1", ControlEvent::MouseReleased, [](Workbench& wb) { BatchModeOpen(wb, ""); }});
-  t.push_back({"OnTrainingSet1", ControlEvent::MouseReleased, [](Workbench& wb) { OnTrainingSet(wb); }});
-  t.push_back({"OnValidationSet1", ControlEvent::MouseReleased, [](Workbench& wb) { OnValidationSet(wb); }});
+  t.push_back({"OnTrainingSet1", ControlEvent::MouseReleased, [](Workbench& wb) { OnTrainingSet(wb); }, false, RowMark::Work});
+  t.push_back({"OnValidationSet1", ControlEvent::MouseReleased, [](Workbench& wb) { OnValidationSet(wb); }, false, RowMark::Work});
 }
 
 }  // namespace wl

@@ -140,18 +140,20 @@ void NewTrainingClick(Workbench& wb, const NewTrainingCallees& callees) {
 void AddGeneralHandlers(std::vector<HandlerRow>& t) {
   using E = ControlEvent;
   t.push_back({"Help1", E::MouseReleased, [](Workbench& wb) { ShowHelpContents(wb); }});
-  t.push_back({"SameLayersBox", E::MouseReleased, [](Workbench& wb) { SameLayersClick(wb); }});
+  // The rows below make fields follow others: small changes of the set-up, kept as the command's own.
+  t.push_back({"SameLayersBox", E::MouseReleased, [](Workbench& wb) { SameLayersClick(wb); }, false, RowMark::SmallChange});
   // An edit's text-changed event comes also when a routine writes the field (the settings file).
   t.push_back({"SlopeEdit", E::TextChanged,
-               [](Workbench& wb) { OutputLayerFieldChanged(wb, wb.Form1.SlopeEdit); }, true});
+               [](Workbench& wb) { OutputLayerFieldChanged(wb, wb.Form1.SlopeEdit); }, true, RowMark::SmallChange});
   t.push_back({"sscaleEdit", E::TextChanged,
-               [](Workbench& wb) { OutputLayerFieldChanged(wb, wb.Form1.sscaleEdit); }, true});
-  t.push_back({"NSEdit", E::TextChanged, [](Workbench& wb) { OutputLayerFieldChanged(wb, wb.Form1.NSEdit); }, true});
-  t.push_back({"OutTF", E::SelectionChanged, [](Workbench& wb) { OutputTFChanged(wb); }});
-  t.push_back({"Hid3EditT2", E::FocusLeaves, [](Workbench& wb) { HiddenL3Leaves(wb); }});
-  t.push_back({"ALLWMBox", E::MouseReleased, [](Workbench& wb) { FullWMClick(wb); }});
-  t.push_back({"RWOrderBox", E::MouseReleased, [](Workbench& wb) { RandomWeightOrderClick(wb); }});
-  t.push_back({"CustOrderBox", E::MouseReleased, [](Workbench& wb) { CustomWeightOrderClick(wb); }});
+               [](Workbench& wb) { OutputLayerFieldChanged(wb, wb.Form1.sscaleEdit); }, true, RowMark::SmallChange});
+  t.push_back({"NSEdit", E::TextChanged, [](Workbench& wb) { OutputLayerFieldChanged(wb, wb.Form1.NSEdit); }, true,
+               RowMark::SmallChange});
+  t.push_back({"OutTF", E::SelectionChanged, [](Workbench& wb) { OutputTFChanged(wb); }, false, RowMark::SmallChange});
+  t.push_back({"Hid3EditT2", E::FocusLeaves, [](Workbench& wb) { HiddenL3Leaves(wb); }, false, RowMark::SmallChange});
+  t.push_back({"ALLWMBox", E::MouseReleased, [](Workbench& wb) { FullWMClick(wb); }, false, RowMark::SmallChange});
+  t.push_back({"RWOrderBox", E::MouseReleased, [](Workbench& wb) { RandomWeightOrderClick(wb); }, false, RowMark::SmallChange});
+  t.push_back({"CustOrderBox", E::MouseReleased, [](Workbench& wb) { CustomWeightOrderClick(wb); }, false, RowMark::SmallChange});
 }
 
 }  // namespace wl

@@ -8,10 +8,10 @@ namespace wl {
 // The training-progress window's buttons.
 const std::vector<HandlerRow>& GTPHandlerTable() {
   static const std::vector<HandlerRow> table = {
-      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveProgressPicture(wb); }},
-      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveProgressPictureAs(wb); }},
-      {"ResizeButton", ControlEvent::MouseReleased, [](Workbench& wb) { ResizeTrainingProgressPlot(wb); }},
-      {"Button3", ControlEvent::MouseReleased, [](Workbench& wb) { CompareErrorsButton(wb); }},
+      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveProgressPicture(wb); }, false, RowMark::Work},
+      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveProgressPictureAs(wb); }, false, RowMark::Work},
+      {"ResizeButton", ControlEvent::MouseReleased, [](Workbench& wb) { ResizeTrainingProgressPlot(wb); }, false, RowMark::SmallChange},
+      {"Button3", ControlEvent::MouseReleased, [](Workbench& wb) { CompareErrorsButton(wb); }, false, RowMark::Work},
   };
   return table;
 }

@@ -35,8 +35,8 @@ void AddNGHandlers(std::vector<HandlerRow>& t) {
 // The NG error-section window's buttons.
 const std::vector<HandlerRow>& NGFHandlerTable() {
   static const std::vector<HandlerRow> table = {
-      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveNGSection(wb); }},
-      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveNGSectionAs(wb); }},
+      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveNGSection(wb); }, false, RowMark::Work},
+      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveNGSectionAs(wb); }, false, RowMark::Work},
   };
   return table;
 }

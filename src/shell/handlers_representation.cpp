@@ -7,27 +7,27 @@ namespace wl {
 
 // "Show" of the "Plots" tab.
 void AddRepresentationHandlers(std::vector<HandlerRow>& t) {
-  t.push_back({"IRButton", ControlEvent::MouseReleased, [](Workbench& wb) { ShowRepresentations(wb); }});
+  t.push_back({"IRButton", ControlEvent::MouseReleased, [](Workbench& wb) { ShowRepresentations(wb); }, false, RowMark::Work});
 }
 
 // The buttons of the four representation windows, and the output window's epoch selector.
 const std::vector<HandlerRow>& RepresentationHandlerTable(const std::string& window) {
   static const std::vector<HandlerRow> hrf = {
-      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.HRF, false); }},
-      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.HRF, true); }},
+      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.HRF, false); }, false, RowMark::Work},
+      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.HRF, true); }, false, RowMark::Work},
   };
   static const std::vector<HandlerRow> orf = {
-      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.ORF, false); }},
-      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.ORF, true); }},
-      {"SE", ControlEvent::TextChanged, [](Workbench& wb) { RepresentationEpochChanged(wb); }},
+      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.ORF, false); }, false, RowMark::Work},
+      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.ORF, true); }, false, RowMark::Work},
+      {"SE", ControlEvent::TextChanged, [](Workbench& wb) { RepresentationEpochChanged(wb); }, false, RowMark::SmallChange},
   };
   static const std::vector<HandlerRow> hpf = {
-      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.HPF, false); }},
-      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.HPF, true); }},
+      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.HPF, false); }, false, RowMark::Work},
+      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.HPF, true); }, false, RowMark::Work},
   };
   static const std::vector<HandlerRow> opf = {
-      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.OPF, false); }},
-      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.OPF, true); }},
+      {"Button1", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.OPF, false); }, false, RowMark::Work},
+      {"Button2", ControlEvent::MouseReleased, [](Workbench& wb) { SaveRepresentationPicture(wb, wb.OPF, true); }, false, RowMark::Work},
   };
   if (window == "HRF") return hrf;
   if (window == "ORF") return orf;

@@ -105,7 +105,8 @@ void AddSmlpHandlers(std::vector<HandlerRow>& t) {
                  NetKindForRun kind(wb, 11);
                  RunSMLP(wb, 11);
                }});
-  t.push_back({"GetSMLP5Error1", ControlEvent::MouseReleased, [](Workbench& wb) { ShowSMLP5Error(wb); }});
+  t.push_back({"GetSMLP5Error1", ControlEvent::MouseReleased, [](Workbench& wb) { ShowSMLP5Error(wb); }, false,
+               RowMark::Work});
   t.push_back({"TrainLunits1", ControlEvent::MouseReleased, [](Workbench& wb) {
                  NetKindForRun kind(wb);
                  TrainConstantL(wb);

@@ -97,7 +97,8 @@ int ConnectOnTopHandlers(Workbench& wb) {
   return wb.OnTopForm.AddListener([&wb](const ControlNotice& n) {
     if (n.Source != &wb.OnTopForm.FormTopBox || n.By != ChangeSource::User) return;
     if (n.Event != ControlEvent::SelectionChanged) return;
-    RunCommand(wb, [&] { ChooseTopForm(wb, wb.OnTopForm.FormTopBox.ItemIndex()); });
+    // The choice of the window to show: a small change.
+    RunCommand(wb, [&] { SmallChangeUnlessRefused(wb, [&] { ChooseTopForm(wb, wb.OnTopForm.FormTopBox.ItemIndex()); }); });
   });
 }
 

@@ -27,7 +27,8 @@ const std::vector<PicturePressRow>& PicturePressTable() {
 bool PressPicture(Workbench& wb, const std::string& window, const PicturePress& press) {
   for (const PicturePressRow& row : PicturePressTable())
     if (row.Window == window) {
-      RunCommand(wb, [&] { row.Run(wb, press); });
+      // A press picks a point of the picture or moves its view: a small change.
+      RunCommand(wb, [&] { SmallChangeUnlessRefused(wb, [&] { row.Run(wb, press); }); });
       return true;
     }
   return false;

@@ -28,7 +28,8 @@ const UpDownRow* FindUpDown(const std::string& window, const std::string& contro
 bool ClickUpDown(Workbench& wb, const std::string& window, const std::string& control, bool up) {
   const UpDownRow* row = FindUpDown(window, control);
   if (!row) return false;
-  return RunCommand(wb, [&] { row->Run(wb, up); });
+  // An arrow moves the trajectory's view: a small change.
+  return RunCommand(wb, [&] { SmallChangeUnlessRefused(wb, [&] { row->Run(wb, up); }); });
 }
 
 }  // namespace wl

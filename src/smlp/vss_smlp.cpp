@@ -155,6 +155,7 @@ void VSSSMLPResults(Workbench& wb) {
   }
   ReadAllFirst(VSSSMLPFieldReads(wb.Form1));
   const double p = FieldFloat(wb.Form1.pmwEdit);
+  wb.BeginWork();  // the report's network and file
   const auto copy = BuildFromPerceptron(wb);
   wb.SMLPRulesFileName = wb.ResultsPrefix + "_RE.txt";
   const std::size_t slash = wb.SMLPRulesFileName.find_last_of('/');

@@ -150,6 +150,8 @@ void RunXORNG(Workbench& wb) {
   wb.NGInputCount = static_cast<double>(wb.NumOfVectors) * wb.Layers[0];
   // The preparation of every NG run, with the SMLP error in place of the perceptron's.
   PrepareNGRun(wb, &EvaluateNetwork);
+  // The run's work begins with its log.
+  wb.BeginWork();
 
   // The log ends with the run, also when an error ends it (as far as the run got).
   const LogEnd guard(wb.NGLogFile);

@@ -214,6 +214,12 @@ bool StepUnitsShapeHold(const Workbench& wb) {
 
 std::string AgainMessage(const std::string& command) { return command + " : compute the surface again (SVD + Plot)."; }
 
+bool SurfaceDoneFor(Workbench& wb, const std::string& command) {
+  if (wb.ESDone) return true;
+  wb.Plat.ShowMessage(command + " : compute the surface first (SVD + Plot).");
+  return false;
+}
+
 bool ComponentsFitFor(Workbench& wb, const std::string& command) {
   if (ComponentsFit(wb)) return true;
   wb.Plat.ShowMessage(AgainMessage(command));

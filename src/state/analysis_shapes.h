@@ -62,6 +62,9 @@ bool SingleClassShapeHolds(const Workbench& wb);
 
 // The refusal of a command whose stored result was made for another network or grid.
 std::string AgainMessage(const std::string& command);
+// False, after "<command> : compute the surface first (SVD + Plot).", unless a surface was computed
+// (ESDone): the commands that redraw, search or modify the surface in place.
+bool SurfaceDoneFor(Workbench& wb, const std::string& command);
 // False, after AgainMessage(command), unless the components fit.
 bool ComponentsFitFor(Workbench& wb, const std::string& command);
 

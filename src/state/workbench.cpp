@@ -13,6 +13,8 @@ void Workbench::BeginWork() {
   FileTrial::KeepOpen();
 }
 
+void Workbench::SmallChange() { BeginWork(); }
+
 Workbench::Workbench(Platform& platform, std::string programDir) : Plat(platform), ProgramDir(std::move(programDir)) {
   while (ProgramDir.size() > 1 && ProgramDir.back() == '/') ProgramDir.pop_back();
   ResultsDir = ProgramDir + "/results/";

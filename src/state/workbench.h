@@ -55,8 +55,17 @@ struct Workbench : ModelState, TrainingState, NGState, ExperimentState, SmlpStat
   // until then are the work's too: the file trials open around it are kept (FileTrial, platform/paths.h).
   bool WorkBegun = false;
   void BeginWork();
-  // The marks made since start-up: a test sees whether a command began its work.
+  // A command whose purpose is a small change of the set-up (a field set, a choice made, a window's view
+  // moved) marks it once its checks have passed: the boundary keeps the change as it keeps a work's.
+  void SmallChange();
+  // The marks made since start-up (work begun or small changes): a test sees whether a command marked.
   std::uint64_t WorkMarks = 0;
+  // The commands that ended before their work without a refusal, a declined dialog or a mark: a fault of
+  // the command, whose changes the boundary puts back (a test can look here).
+  std::uint64_t SilentEnds = 0;
+  // Only for the tests that survey the commands: false leaves what a silent end changed in place, so that
+  // a test sees what the command would have changed.
+  bool PutBackSilentEnds = true;
   // While the boundary puts the kept controls back: the handlers a program's change would run stay still.
   bool RestoringKept = false;
   HooksTable Hooks = DefaultHooks();  // the upward calls (state/hooks.h)

@@ -73,9 +73,17 @@ void LogNGBeamStep(Workbench& wb, Beam& beam, std::size_t c) {
 
 }  // namespace
 
-void TrainNGBeam(Workbench& wb, std::uint8_t) {
+void TrainNGBeam(Workbench& wb, std::uint8_t method) {
   if (wb.ResultsPrefix.empty() || wb.NumOfVectors < 1)
     throw WlError("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
+  // The beam's candidates are perceptrons built anew: the step network of the "SMLP" connections is
+  // refused before the parameters are read.
+  if (const std::string refusal =
+          PerceptronStructureRefusal(wb, method == 4 ? "(Old-New)/Old if needed" : "(Old-New)/Old");
+      !refusal.empty()) {
+    wb.Plat.ShowMessage(refusal);
+    return;
+  }
   if (ReadParameters(wb)) return;
   RequireEntropyOutputRange(wb);
   HourglassGuard hourglass(wb.Plat);
@@ -109,6 +117,8 @@ void TrainNGBeam(Workbench& wb, std::uint8_t) {
     beam.CandidateNets[c] = wb.Net;
     beam.CandidateErrors[c] = NetworkError(wb, NGOptions(wb));
   }
+  // The candidates' errors are evaluated: the beam's work begins.
+  wb.BeginWork();
   beam.Select();
   wb.ResultText = FixedDisplayText(beam.CandidateErrors[0], 12, 3);
   wb.Form1.ge.SetText("- / " + wb.ResultText);

@@ -340,7 +340,8 @@ void NGTrainGlobalToLocal(Workbench& wb, std::uint8_t method) {
   wb.StepFactorSum = 0.0;
   wb.MaxStepFactor = 0.0;
   wb.SectionCurveCount = 0;
-  wb.CurrentError = NGRuleError(wb);
+  wb.CurrentError = NGRuleError(wb);  // the start error refuses what the rule's evaluation cannot take
+  wb.BeginWork();
   while (wb.Epoch <= wb.NumOfEpochs && wb.CurrentError > wb.StopError) {
     wb.GradSumSq = 0.0;
     if (wb.NumOfParts > 1) RefillBatch(wb);

@@ -150,7 +150,9 @@ void TrainVSSOrdered(Workbench& wb, std::uint8_t mode, int n) {
 
   if (form.CustOrderBox.Checked()) {
     if (form.CreateOrderBox.Checked()) {
+      // The template written and shown is the run's whole work: it trains nothing.
       const std::string path = wb.ResultsPrefix + "_CustOrder.txt";
+      wb.BeginWork();
       EnsureDirectory(std::filesystem::path(path).parent_path().string());
       WriteFileAtomically(path, CustomOrderTemplate(wb));
       ShowInNotepad(wb, "notepad.exe " + path);

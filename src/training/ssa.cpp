@@ -46,6 +46,13 @@ void RunSSA(Workbench& wb) {
     return;
   }
 
+  // SSA trains the perceptron it builds: the step network of the "SMLP" connections is refused before the
+  // dialog.
+  if (const std::string refusal = PerceptronStructureRefusal(wb, "SSA"); !refusal.empty()) {
+    wb.Plat.ShowMessage(refusal);
+    return;
+  }
+
   if (!OpenDataFile(wb, 0)) return;
   // Refused after the set was read: as an error, so that the command boundary puts the set before back.
   if (RequireParameters(wb)) return;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "model/create_network.h"
 #include "model/error_functions.h"
 #include "model/eval_options.h"
 #include "model/read_parameters.h"
@@ -26,8 +27,6 @@ namespace wl {
 namespace {
 
 // The SMLP networks' own two-change search takes this trainer's place; it has nothing to do here.
-void EmptyStub() {}
-
 // The error of a run, with the run's evaluation options: read at its start, and again when one of their
 // controls changed. The first pass checks the network against the data set; the trials after it do not.
 class RunError {
@@ -112,14 +111,18 @@ void WriteLine(AtomicOfstream& out, const std::string& path, const std::string& 
 
 void TrainTwoChanges(Workbench& wb, std::uint8_t mode) {
   TForm1& f = wb.Form1;
-  if (f.strbox.Checked()) {
-    EmptyStub();
+  const bool random = mode == 1 || mode == 101;
+  // The two-change search walks the perceptron's weights: the step network of the "SMLP" connections is
+  // refused before anything is read.
+  if (const std::string refusal =
+          PerceptronStructureRefusal(wb, random ? "Random - 2 changes" : "Determ - 2 changes");
+      !refusal.empty()) {
+    wb.Plat.ShowMessage(refusal);
     return;
   }
   if (ReadParameters(wb)) return;
   RequireNetwork(wb);
   HourglassGuard hourglass(wb.Plat);
-  const bool random = mode == 1 || mode == 101;
   // The preparation and the progress plot go by the tag, so it names this run before they start.
   wb.MethodTag = random ? "S2-R" : "S2-D";
   RunSetErrorGuard followsSetChanges(wb, TwoChangesRunError);

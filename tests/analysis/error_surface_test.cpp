@@ -278,17 +278,19 @@ TEST_F(ErrorSurfaceTest, HighQualityExportsPictureAndPick) {
 }
 
 TEST_F(ErrorSurfaceTest, RefusalsAndTheirMessages) {
-  // Nothing before a first surface.
+  // Nothing before a first surface; "PCA  V" says what it needs.
   ErrorSurfaceEpsButton(*wb);
-  PlotErrorSurfacePCAV(*wb);
   MirrorSurfaceC1(*wb);
   SaveErrorSurface(*wb, 0);
   EXPECT_TRUE(plat.Messages.empty());
-  PCABasedTraining(*wb);
+  PlotErrorSurfacePCAV(*wb);
   ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages.back().Text, "PCA  V : compute the surface first (SVD + Plot).");
+  PCABasedTraining(*wb);
+  ASSERT_EQ(plat.Messages.size(), 2u);
   wb->Form1.LGEdit.SetText("1");
   PlotErrorSurfacePCA(*wb, 1);
-  EXPECT_EQ(plat.Messages.size(), 2u);
+  EXPECT_EQ(plat.Messages.size(), 3u);
   EXPECT_FALSE(wb->ESDone);
   wb->Form1.LGEdit.SetText("25");
   wb->Form1.ESFixedEdit.SetText("13");

@@ -322,9 +322,13 @@ TEST_F(DirectionsTest, SectionNeuronMustBeInTheNetwork) {
     std::filesystem::remove(dir / "PCA" / "w-o-v.txt");
     wb->Form1.LEdit.SetText(c.L);
     wb->Form1.NEdit.SetText(c.N);
-    plat.OpenAnswers.push_back((dir / "PCA" / "WM_weightlab.txt").string());
+    if (c.mode == 1) plat.OpenAnswers.push_back((dir / "PCA" / "WM_weightlab.txt").string());
+    const std::size_t messages = plat.Messages.size();
     WMDirectionAnalysis(*wb, c.mode);
-    EXPECT_TRUE(std::filesystem::exists(dir / "PCA" / "w-o-v.txt")) << c.L << " " << c.N;
+    // "WMD" without a neuron of the network to scan is refused before it writes anything.
+    const bool refused = c.mode == 2 && !c.orf;
+    EXPECT_EQ(std::filesystem::exists(dir / "PCA" / "w-o-v.txt"), !refused) << c.L << " " << c.N;
+    EXPECT_EQ(plat.Messages.size(), messages + (refused ? 1 : 0)) << c.L << " " << c.N;
     EXPECT_EQ(wb->HRF.Shown, c.hrf) << c.mode << " " << c.L << " " << c.N;
     EXPECT_EQ(wb->ORF.Shown, c.orf) << c.mode << " " << c.L << " " << c.N;
   }

@@ -1,5 +1,5 @@
 // command-fuzz [--first S] [--count N] [--steps K] [--seeds S1,S2,...] [--seconds T] [--skip LIST] [--keep] [--verbose]
-//              [--go-on] [--findings FILE]
+//              [--go-on] [--findings FILE] [--survey]
 // command-fuzz --replay SCRIPT...
 //
 // Random command sequences against the program, through the script driver's command boundary: each step
@@ -13,17 +13,25 @@
 // than the time limit (T seconds of its thread's processor time, or five times T on the clock), on an
 // error that escapes a command or a message that is a library's exception text, and on a broken
 // invariant of the Workbench after a command: the weights arrays match `Layers`, and the stored
-// analysis results match their own shape; and on a refusal that changes what it keeps: a click that shows
-// a message (but a note of kRunNotes) leaves all that driver/kept_state_oracle.h takes as it was (the
-// network, the data set, the layer count, the state values and every window's controls), but for the
-// values of the table RefusalLicences, each with its reason. The failing sequence's script is written to
-// the artefact folder (and kept while it runs, so a crash leaves it behind too). With --go-on a refusal that
+// analysis results match their own shape; and on a click that did not mark its work and changed what it
+// keeps: a click (on a command, an up-down's arrow or a picture) that made no mark (Workbench::BeginWork or
+// SmallChange) leaves all that driver/kept_state_oracle.h takes as it was (the network, the data set, the
+// layer count, the state values, the stored results, the files and every window's controls), whatever it
+// showed: a refusal (a message but a note of kRunNotes), the user's cancel or "No", or nothing at all (a
+// silent end, counted apart); but for the values of the table RefusalLicences, each with its reason. A
+// refusal after the work began keeps only what the work made. The failing sequence's script is written to
+// the artefact folder (and kept while it runs, so a crash leaves it behind too). With --go-on a click that
 // changed something is recorded (--findings FILE, with each sequence's figures) and the sequence goes on.
+// With --survey the program leaves what a silent end changed in place (it is put back otherwise), so that
+// the oracle names the commands that end without a word after a change.
 //
 // Besides single steps, a sequence plays the phases of a user's work: fields that reshape the network
 // without building it again (Hidden L2 / L3 to 0, Crossover on and off, "Default Class 0"), and chains of
 // network kinds (perceptron, Crossover, SMLP, N of M 4/5 and 5, constant and merging L, single class, XNG)
-// followed by the commands that read the network: results, surface, weights and continued training.
+// followed by the commands that read the network: results, surface, weights and continued training; the
+// "SMLP" connections chosen before the commands that build a perceptron of their own (SSA, the
+// crossvalidations, the numerical-gradient beam); and the program started again, with a data set and no
+// network, before the commands that read the network.
 //
 // command-fuzz --replay SCRIPT... runs scripts through the same checks, line by line (the scripts of
 // faults these checks found, kept under tests/fuzz/replay/).
@@ -85,6 +93,9 @@ struct Options {
   std::vector<std::string> Replay;  // scripts run through the checks instead of random sequences
   bool GoOn = false;      // a refusal that changed what it keeps is recorded, and the sequence goes on
   std::string Findings;   // the file the findings and each sequence's figures are added to ("" none)
+  // The program leaves what a silent end changed in place (Workbench::PutBackSilentEnds), so that the
+  // oracle sees which commands end without a word after a change: a survey of the commands.
+  bool Survey = false;
 };
 
 // What a sequence did: its lines, its clicks, the clicks that showed a message, the refusals among them
@@ -94,7 +105,10 @@ struct Options {
 struct Figures {
   long Steps = 0, Clicks = 0, ClicksWithMessage = 0, Refusals = 0, Changed = 0;
   long Declined = 0, DeclinedEnded = 0, DeclinedChanged = 0;
+  long Silent = 0, SilentChanged = 0;  // clicks that ended before their work without a word or an answer
   void Add(const Figures& f) {
+    Silent += f.Silent;
+    SilentChanged += f.SilentChanged;
     Steps += f.Steps;
     Clicks += f.Clicks;
     ClicksWithMessage += f.ClicksWithMessage;
@@ -468,11 +482,14 @@ class Sequence {
                                " (over " + std::to_string(static_cast<int>(opt_.Seconds)) + " s of processor time); script " +
                                scriptPath_.string());
     const auto started = std::chrono::steady_clock::now();
-    // A click is watched for a refusal, or an answer that ends it, that changes what it keeps.
-    const bool click = line.Tokens.size() >= 2 && line.Command() == "click";
+    // A click (on a command, an up-down's arrow or a picture) is watched: one that did not mark its work
+    // must change nothing kept, whether it was refused, ended by an answer or ended without a word.
+    const bool click = line.Tokens.size() >= 2 &&
+                       (line.Command() == "click" || line.Command() == "updown" || line.Command() == "press");
     std::optional<script::KeptState> before;
     std::uint64_t worksBefore = 0;
     if (click && runner_->Program()) {
+      if (opt_.Survey) runner_->Program()->PutBackSilentEnds = false;
       before = script::TakeKeptState(*runner_->Program());
       worksBefore = runner_->Program()->WorkMarks;
     }
@@ -516,18 +533,23 @@ class Sequence {
     // The command ended before its work began: by its refusal, or by the user's answer.
     const bool noWork = wb->WorkMarks == worksBefore;
     const bool declined = noWork && plat.DeclinesEnding() != endingBefore;
-    if (!refused && !declined) return "";
+    // ... or without either: a silent end, which must change nothing as well.
+    const bool silent = noWork && !refused && !declined;
+    if (!refused && !declined && !silent) return "";
     if (refused) ++figures_.Refusals;
     if (declined) ++figures_.DeclinedEnded;
+    if (silent) ++figures_.Silent;
     auto changed = RefusalChanged(line.Arg(1), *before, script::TakeKeptState(*wb));
     // A refusal after the work began keeps what the work made: its progress shown, its records and files.
     if (!noWork) std::erase_if(changed, [](const script::KeptDifference& d) { return script::MadeByWork(d.Area); });
     if (changed.empty()) return "";
     if (refused) ++figures_.Changed;
     if (declined) ++figures_.DeclinedChanged;
-    const std::string how = refused ? "refused (" + Quoted(plat.Messages[refusal].Text) + ")"
-                                    : std::string("ended by the user's cancel or \"No\"");
-    Record(line.Arg(1), refused ? plat.Messages[refusal].Text : "(cancel or no)", changed);
+    if (silent) ++figures_.SilentChanged;
+    const std::string how = refused    ? "refused (" + Quoted(plat.Messages[refusal].Text) + ")"
+                            : declined ? std::string("ended by the user's cancel or \"No\"")
+                                       : std::string("ended before its work without a word");
+    Record(line.Arg(1), refused ? plat.Messages[refusal].Text : declined ? "(cancel or no)" : "(silent end)", changed);
     if (!opt_.GoOn)
       return "line " + std::to_string(lineNo_) + ": " + text + "\n  " + how + " after changing what it keeps:\n" +
              script::DescribeDifferences(changed);
@@ -574,7 +596,9 @@ class Sequence {
     Workbench& wb = *runner_->Program();
     const std::uint32_t kind = Below(100);
     if (kind < 4) return Reshape(wb);
-    if (kind < 8) return KindChain(wb);
+    if (kind < 7) return KindChain(wb);
+    if (kind < 8) return SmlpStructure(wb);
+    if (kind < 9) return NoNetwork();
     if (kind < 50) return Click(wb);
     if (kind < 72) return SetField(wb);
     if (kind < 84) return CheckBox(wb);
@@ -667,6 +691,45 @@ class Sequence {
       if (std::string f = ClickIfUsable(b); !f.empty()) return f;
     }
     return Consumers(3);
+  }
+
+  // The "SMLP" connections chosen, then the commands that build a perceptron of their own or read the
+  // network in place, perhaps with a beam of numerical-gradient networks; and now and then the standard
+  // connections again.
+  std::string SmlpStructure(Workbench& wb) {
+    static const char* const kPerceptronCommands[] = {"Button4", "NGcrossvalidation1", "MLPCrossvalidation1", "NG_old",
+                                                      "OldNewOldifneeded1", "BeamSearch1", "Button6", "Button7",
+                                                      "Button8", "TrainingT2", "DeterministicValues"};
+    if (const Control* c = wb.Form1.Find("strbox"); c && Usable(*c))
+      if (std::string f = Do("check strbox"); !f.empty()) return f;
+    if (Below(2))
+      if (std::string f = Do("set NGBW \"2\""); !f.empty()) return f;
+    const int n = 1 + static_cast<int>(Below(3));
+    for (int k = 0; k < n; ++k)
+      if (std::string f = ClickIfUsable(Pick(kPerceptronCommands)); !f.empty()) return f;
+    if (Below(2) && runner_->Program())
+      if (const Control* c = runner_->Program()->Form1.Find("FullConn"); c && Usable(*c))
+        if (std::string f = Do("check FullConn"); !f.empty()) return f;
+    return "";
+  }
+
+  // The program started again (no network in place), a data set opened, and the commands that read the
+  // network: they must refuse, naming what is missing.
+  std::string NoNetwork() {
+    if (std::string f = Do("exit"); !f.empty()) return f;
+    if (std::string f = Do("start"); !f.empty()) return f;
+    for (const char* line : kPrelude)
+      if (std::string f = Do(line); !f.empty()) return f;
+    if (Below(4)) {
+      if (std::string f = Do(std::string("answer open ") + Pick(kOpenAnswers)); !f.empty()) return f;
+      if (std::string f = ClickIfUsable("Simple1"); !f.empty()) return f;
+    }
+    static const char* const kReaders[] = {"Button6", "Button7", "Button8", "NTButton", "OnTrainingSet1", "ShowWeights1",
+                                           "SaveCurrentWeightstoFile1", "NG_max", "Button13", "PCAW1", "TrajectoryW1"};
+    const int n = 1 + static_cast<int>(Below(3));
+    for (int k = 0; k < n; ++k)
+      if (std::string f = ClickIfUsable(Pick(kReaders)); !f.empty()) return f;
+    return "";
   }
 
   // The controls of a kind a user can act on now, as script names.
@@ -1135,7 +1198,7 @@ bool ParseSeeds(const std::string& text, std::vector<std::uint32_t>& out) {
 
 int Usage() {
   std::cerr << "usage: command-fuzz [--first S] [--count N] [--steps K] [--seeds S1,S2,...] [--seconds T] "
-               "[--skip CONTROL,...] [--keep] [--verbose] [--go-on] [--findings FILE] | --self-test | --replay SCRIPT...\n";
+               "[--skip CONTROL,...] [--keep] [--verbose] [--go-on] [--findings FILE] [--survey] | --self-test | --replay SCRIPT...\n";
   return 2;
 }
 
@@ -1159,6 +1222,8 @@ int main(int argc, char** argv) {
       opt.Keep = true;
     } else if (a == "--go-on") {
       opt.GoOn = true;
+    } else if (a == "--survey") {
+      opt.Survey = true;
     } else if (a == "--findings" && value(v)) {
       opt.Findings = v;
     } else if (a == "--verbose") {
@@ -1226,16 +1291,16 @@ int main(int argc, char** argv) {
       const Figures& f = s.Counted();
       all.Add(f);
       // A sequence that went on past its findings fails at its end, so that its script is kept.
-      if (fault.empty() && f.Changed + f.DeclinedChanged > 0)
-        fault = "the end: " + std::to_string(f.Changed) + " refusal(s) and " + std::to_string(f.DeclinedChanged) +
-                " cancel(s) or \"No\" changed what they keep" +
+      if (fault.empty() && f.Changed + f.DeclinedChanged + f.SilentChanged > 0)
+        fault = "the end: " + std::to_string(f.Changed) + " refusal(s), " + std::to_string(f.DeclinedChanged) +
+                " cancel(s) or \"No\" and " + std::to_string(f.SilentChanged) + " silent end(s) changed what they keep" +
                 (opt.Findings.empty() ? std::string() : " (listed in " + opt.Findings + ")");
       if (!opt.Findings.empty()) {
         std::string first = fault.substr(0, fault.find('\n'));
         std::ofstream out(opt.Findings, std::ios::app);
         out << "figures\t" << seed << "\t" << f.Steps << "\t" << f.Clicks << "\t" << f.ClicksWithMessage << "\t"
             << f.Refusals << "\t" << f.Changed << "\t" << f.Declined << "\t" << f.DeclinedEnded << "\t"
-            << f.DeclinedChanged << "\t" << first << "\n";
+            << f.DeclinedChanged << "\t" << f.Silent << "\t" << f.SilentChanged << "\t" << first << "\n";
       }
     }
 
@@ -1255,5 +1320,7 @@ int main(int argc, char** argv) {
             << " refusals that changed what they keep\n";
   std::cout << "command-fuzz: " << all.Declined << " clicks answered Cancel or No, " << all.DeclinedEnded
             << " of them ended before their work, " << all.DeclinedChanged << " of these changed what they keep\n";
+  std::cout << "command-fuzz: " << all.Silent << " clicks ended before their work without a word or an answer, "
+            << all.SilentChanged << " of these changed what they keep\n";
   return failed ? 1 : 0;
 }

@@ -83,7 +83,11 @@ bool FuzzProgram::Click(const std::string& control) {
   return RunCommand(*wb_, [&] { row->Run(*wb_); });
 }
 
-bool FuzzProgram::Run(const std::function<void()>& command) { return RunCommand(*wb_, command); }
+// The routine is the command's whole work, kept when it ends without a refusal, as a program's start and
+// end keep the settings they read and write.
+bool FuzzProgram::Run(const std::function<void()>& command) {
+  return RunCommand(*wb_, [&] { WorkUnlessRefused(*wb_, command); });
+}
 
 std::vector<ScriptedPlatform::Message> FuzzProgram::TakeMessages() {
   std::vector<ScriptedPlatform::Message> m;

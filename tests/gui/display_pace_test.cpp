@@ -253,6 +253,7 @@ TEST_F(PacedRunTest, ACommandsRepaintsBeforeItPumpsArePaintedTogetherAtItsEnd) {
   pace::SetFlushInterval(1'000'000'000);
   pace::Flush();
   RunCommand(wb, [this] {
+    wb.BeginWork();  // what the run shows is its work's
     for (int i = 1; i <= 50; ++i) {
       wb.Form1.ep.SetText(IntToStr(i));
       wb.Form1.ep.Repaint();

@@ -387,7 +387,7 @@ TEST_F(ProgramWindowsTest, AWeightWindowIsMadeWhenFirstShownAndKeptWhenClosed) {
   MakeResultsPrefix(wb);
   ASSERT_EQ(CreateNetwork(wb, 4), NetworkBuilt);
   EXPECT_EQ(windows.Window("WeightForm0"), nullptr);
-  RunCommand(wb, [this] { ShowWeightForm(wb, 0); });
+  RunCommand(wb, [this] { WorkUnlessRefused(wb, [this] { ShowWeightForm(wb, 0); }); });
   auto* w = dynamic_cast<WeightWindow*>(windows.Window("WeightForm0"));
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
@@ -419,7 +419,7 @@ TEST_F(ProgramWindowsTest, TheWeightWindowOfALargeNetworkShowsItsLastBar) {
   ASSERT_EQ(CreateNetwork(wb, 4), NetworkBuilt);
   ASSERT_EQ(wb.Layers, (std::vector<int>{30, 10, 2}));
   for (TNeuron& n : wb.Net[2]) std::fill(n.Weights.begin(), n.Weights.end(), 1.0);
-  RunCommand(wb, [this] { ShowWeightForm(wb, 0); });
+  RunCommand(wb, [this] { WorkUnlessRefused(wb, [this] { ShowWeightForm(wb, 0); }); });
   auto* w = dynamic_cast<WeightWindow*>(windows.Window("WeightForm0"));
   ASSERT_NE(w, nullptr);
   QApplication::processEvents();
@@ -446,7 +446,7 @@ TEST_F(ProgramWindowsTest, TheRepresentationWindowsShowTheirPictures) {
   wb.SignalHistory[0].Recorded = true;
   wb.SignalHistory[0].Class = {0, 1};
   wb.SignalHistory[0].Signal = {{{0.2, 0.8}, {0.7, 0.1}}, {{0.9, 0.1}, {0.1, 0.9}}};
-  RunCommand(wb, [&] { ShowRepresentations(wb); });
+  RunCommand(wb, [&] { WorkUnlessRefused(wb, [&] { ShowRepresentations(wb); }); });
   QApplication::processEvents();
   EXPECT_TRUE(hrf->isVisible());
   EXPECT_TRUE(orf->isVisible());

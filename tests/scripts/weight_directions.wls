@@ -31,9 +31,9 @@ click Button7
 expect no-message
 expect file PCA/LM_weights.txt
 
-# Before a surface the re-mapping does nothing and the tables refuse.
+# Before a surface the re-mapping and the tables refuse.
 click ImproveButton
-expect no-message
+expect message "Modify Plot with fi + h : compute the surface first (SVD + Plot)."
 click CompareDirections1
 expect message "First Perform the Error Surface Plot"
 

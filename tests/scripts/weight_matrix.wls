@@ -13,7 +13,7 @@ click Discrete1change
 expect no-message
 expect no-file PCA/WM_weightlab.txt
 click WMButton
-expect no-message
+expect message-containing "/PCA/WM_weightlab.txt does not exist yet: a training with \"WM in WeightLab format\" checked writes it."
 
 # The default "to WM" (12) lies beyond the 5 epochs of the run: the export says so plainly, the run ends.
 check MatLabBox

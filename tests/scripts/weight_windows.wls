@@ -4,9 +4,9 @@ clock 00:00:10.000 2
 start
 seed 12345
 
-# Before a data set is named the buttons do nothing.
+# Before a data set is named the buttons refuse, saying so.
 click WESButton
-expect no-message
+expect message "No data set has been opened yet. Open a data set first (Open -> Open Training Set)."
 
 answer open DATA/iris.dat
 click Simple1

@@ -1,5 +1,5 @@
-// The command boundary keeps what a command may change and puts it back when the command is refused
-// before its work began: the data set (shared, never copied to be kept), the network with the step
+// The command boundary keeps what a command may change and puts it back when the command ends before it
+// marked its work, refused, declined or silent: the data set (shared, never copied to be kept), the network with the step
 // networks' units, the parameters and the layer count, and every control of every window. An error after
 // the work began keeps what the work made.
 #include <gtest/gtest.h>
@@ -131,7 +131,10 @@ TEST_F(CommandBoundaryTest, TheFilesOfARefusalBeforeTheWorkAreTakenBack) {
   EXPECT_EQ(test::ReadText(report), "a log cut short\n");
   EXPECT_EQ(test::ReadText(fresh), "[DATA]\n");
   EXPECT_FALSE(FileExists(report + ".kept"));
-  EXPECT_TRUE(RunCommand(*wb, [&] { WriteFileAtomically(report, "done\n"); }));
+  // A command that ends well keeps its file when it marked its work, and takes it back when it did not.
+  EXPECT_TRUE(RunCommand(*wb, [&] { WriteFileAtomically(report, "not marked\n"); }));
+  EXPECT_EQ(test::ReadText(report), "a log cut short\n");
+  EXPECT_TRUE(RunCommand(*wb, [&] { WorkUnlessRefused(*wb, [&] { WriteFileAtomically(report, "done\n"); }); }));
   EXPECT_EQ(test::ReadText(report), "done\n");
   EXPECT_EQ(FileTrial::Open(), nullptr);
 }
@@ -158,11 +161,24 @@ TEST_F(CommandBoundaryTest, AMessageBeforeTheWorkIsARefusalAndANoteIsNot) {
   }));
   EXPECT_EQ(Picture(), before);
 
+  EXPECT_EQ(wb->SilentEnds, 0u);
+
+  // A note is no refusal: the command goes on, and keeps what it marks.
   EXPECT_TRUE(RunCommand(*wb, [&] {
     ReadDataFile(*wb, PathOf("DATA/xor.dat"));
     wb->Plat.ShowNote("Weights file w.txt set 3 of the 9 weights of the network");
+    wb->BeginWork();
   }));
   EXPECT_EQ(wb->NumOfVectors, 4);
+  EXPECT_EQ(wb->SilentEnds, 0u);
+  // Ending after a note without a mark is a silent end: put back.
+  const std::string afterNote = Picture();
+  EXPECT_TRUE(RunCommand(*wb, [&] {
+    ReadDataFile(*wb, PathOf("DATA/iris.dat"));
+    wb->Plat.ShowNote("Zero variance of feature 1");
+  }));
+  EXPECT_EQ(Picture(), afterNote);
+  EXPECT_EQ(wb->SilentEnds, 1u);
 
   // A message after the work began (a run's own end) keeps the run.
   EXPECT_TRUE(RunCommand(*wb, [&] {
@@ -174,9 +190,10 @@ TEST_F(CommandBoundaryTest, AMessageBeforeTheWorkIsARefusalAndANoteIsNot) {
 }
 
 // The user ends a command as a refusal does: a dialog cancelled, or a question answered "No" (of Yes / No)
-// or "Cancel", before the work began, and the command ended, changes nothing and takes its files back; an
-// accepted answer, an answer after the work began, "No" beside a "Cancel", and a cancel the command goes on
-// after keep what the command did.
+// or "Cancel", before the work began, and the command ended, changes nothing and takes its files back. An
+// accepted answer, "No" beside a "Cancel", and a cancel the command goes on after end nothing: a command
+// that then ends without a mark ended silently, and is put back all the same; an answer after the work
+// began keeps what the command did.
 TEST_F(CommandBoundaryTest, ACommandTheUserEndsBeforeItsWorkChangesNothing) {
   const std::string fresh = Dir() + "/results/iris_1_InitWeights.txt";
   EnsureDirectory(Dir() + "/results");
@@ -187,7 +204,7 @@ TEST_F(CommandBoundaryTest, ACommandTheUserEndsBeforeItsWorkChangesNothing) {
     std::optional<std::string> File;  // the dialog's answer
     Buttons Set;
     Answer Given;                      // the question's answer as queued
-    bool Begin, GoesOn, PutBack;
+    bool Begin, GoesOn, Declines;  // Declines: the answer ends the command (Platform::DeclinesEnding)
   };
   const Case cases[] = {
       {"open dialog cancelled", Ask::Open, std::nullopt, Buttons::Ok, Answer::Ok, false, false, true},
@@ -210,6 +227,7 @@ TEST_F(CommandBoundaryTest, ACommandTheUserEndsBeforeItsWorkChangesNothing) {
     std::filesystem::remove(fresh, ec);
     const std::string before = Picture();
     const std::uint64_t marks = wb->WorkMarks;
+    const std::uint64_t silent = wb->SilentEnds;
     plat.OpenAnswers.clear();
     plat.SaveAnswers.clear();
     plat.QuestionAnswers.clear();
@@ -228,9 +246,10 @@ TEST_F(CommandBoundaryTest, ACommandTheUserEndsBeforeItsWorkChangesNothing) {
         wb->Plat.GoesOnAfterDecline();
       }
     }));
-    EXPECT_EQ(Picture() == before, c.PutBack);
-    EXPECT_EQ(FileExists(fresh), !c.PutBack);
+    EXPECT_EQ(Picture() == before, !c.Begin);
+    EXPECT_EQ(FileExists(fresh), c.Begin);
     EXPECT_EQ(wb->WorkMarks, marks + (c.Begin ? 1 : 0));
+    EXPECT_EQ(wb->SilentEnds, silent + (c.Begin || c.Declines ? 0 : 1));
     // The answer is one of the buttons shown.
     if (c.Kind == Ask::Question) {
       const bool yesNo = c.Set == Buttons::YesNo || c.Set == Buttons::YesNoCancel;
@@ -242,6 +261,67 @@ TEST_F(CommandBoundaryTest, ACommandTheUserEndsBeforeItsWorkChangesNothing) {
     wb->Form1.HiddenEditT2.SetText("3");
     CreateNetwork(*wb, 1);
   }
+}
+
+// A command that ends before its work without a word (no refusal, no answer, no mark) changes nothing
+// either, and is counted; one that marks its small change or its work keeps it. A survey's program leaves
+// what a silent end changed in place, so that a test sees it.
+TEST_F(CommandBoundaryTest, ASilentEndChangesNothingAndAMarkKeeps) {
+  struct Case {
+    const char* What;
+    void (*Mark)(Workbench&);
+    bool PutBack;  // the program's own setting
+    bool Kept;
+  };
+  const Case cases[] = {
+      {"a silent end", nullptr, true, false},
+      {"a silent end in a survey", nullptr, false, true},
+      {"a small change", [](Workbench& w) { w.SmallChange(); }, true, true},
+      {"work begun", [](Workbench& w) { w.BeginWork(); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string before = Picture();
+    const std::uint64_t silent = wb->SilentEnds;
+    wb->PutBackSilentEnds = c.PutBack;
+    EXPECT_TRUE(RunCommand(*wb, [&] {
+      ReadDataFile(*wb, PathOf("DATA/xor.dat"));
+      wb->Net[1][0].Weights[0] = 42.0;
+      wb->Form1.HiddenEditT2.SetText("8");
+      if (c.Mark) c.Mark(*wb);
+    }));
+    wb->PutBackSilentEnds = true;
+    EXPECT_EQ(Picture() != before, c.Kept);
+    EXPECT_EQ(wb->SilentEnds, silent + (c.Mark ? 0 : 1));
+    ReadDataFile(*wb, PathOf("DATA/iris.dat"));
+    wb->ResultsPrefix = Dir() + "/results/iris_1";
+    wb->Form1.HiddenEditT2.SetText("3");
+    CreateNetwork(*wb, 1);
+  }
+}
+
+// A handler row of a small change marks it when the user's event runs it; run by a routine's change of
+// the field (AlsoProgram) it marks nothing of the routine's. A refused routine marks nothing.
+TEST_F(CommandBoundaryTest, ASmallChangeRowMarksOnlyAsTheUsersCommand) {
+  wb->Form1.SameLayersBox.SetChecked(true);
+  const std::uint64_t marks = wb->WorkMarks;
+  wb->Form1.SlopeEdit.UserSetText("2.5");
+  EXPECT_EQ(wb->WorkMarks, marks + 1);
+  EXPECT_EQ(wb->Form1.SlopeHidL2Edit.Text(), "2.5");
+  EXPECT_TRUE(RunCommand(*wb, [&] {
+    wb->Form1.SlopeEdit.SetText("3.5");  // the program's change runs the row inside this command
+    EXPECT_FALSE(wb->WorkBegun);
+  }));
+  EXPECT_EQ(wb->WorkMarks, marks + 1);
+  EXPECT_EQ(wb->Form1.SlopeHidL2Edit.Text(), "2.5");  // the command made no mark: put back
+  EXPECT_TRUE(RunCommand(*wb, [&] {
+    SmallChangeUnlessRefused(*wb, [&] {
+      wb->Form1.HiddenEditT2.SetText("8");
+      wb->Plat.ShowMessage("refused");
+    });
+  }));
+  EXPECT_EQ(wb->WorkMarks, marks + 1);
+  EXPECT_EQ(wb->Form1.HiddenEditT2.Text(), "3");
 }
 
 TEST_F(CommandBoundaryTest, AnOutOfMemoryBeforeTheWorkIsARefusalToo) {

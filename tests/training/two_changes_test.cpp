@@ -233,12 +233,13 @@ TEST_F(TwoChangesTest, StopsAfterTheNeuronThatReachesTheTarget) {
   }
 }
 
-TEST_F(TwoChangesTest, TheSmlpStructureLeavesEverythingAsItWas) {
+TEST_F(TwoChangesTest, TheSmlpStructureIsRefusedAndLeavesEverythingAsItWas) {
   Workbench& wb = Bench();
   wb.Form1.strbox.SetChecked(true);
   const std::vector<double> start = Flat(wb);
   TrainTwoChanges(wb, 1);
-  EXPECT_TRUE(Plat(wb).Messages.empty());
+  ASSERT_EQ(Plat(wb).Messages.size(), 1u);
+  EXPECT_EQ(Plat(wb).Messages[0].Text, PerceptronStructureRefusal(wb, "Random - 2 changes"));
   EXPECT_EQ(Flat(wb), start);
   EXPECT_EQ(wb.MethodTag, "NA");
   EXPECT_TRUE(wb.EpochHistory.empty());
