@@ -361,7 +361,10 @@ TEST_F(MatlabImportTest, ASurfaceRefusedAfterReadingTheFileLeavesTheRecordedTrai
   std::string moved, cut;
   for (int e = 0; e <= 12; ++e) {
     std::string line;
-    for (int t = 0; t < 12; ++t) line += (t ? " " : "") + FloatToStr(2 * Value(e, t));
+    for (int t = 0; t < 12; ++t) {
+      if (t) line += ' ';
+      line += FloatToStr(2 * Value(e, t));
+    }
     moved += line + "\n";
     if (e <= 10) cut += line + "\n";
   }

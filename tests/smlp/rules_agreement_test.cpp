@@ -1207,8 +1207,15 @@ void ExpectRulesHoldOffTheData(Workbench& wb, const std::vector<std::string>& cl
     const int network = NetworkClassOfRow(wb, row), byRules = ClassByRules(rules, row);
     if (network == byRules) continue;
     if (wrong++ == 0) {
-      first = "network " + std::to_string(network) + ", rules " + std::to_string(byRules) + " at";
-      for (double x : row) first += " " + ExactFloatToStr(x);
+      first = "network ";
+      first += std::to_string(network);
+      first += ", rules ";
+      first += std::to_string(byRules);
+      first += " at";
+      for (double x : row) {
+        first += ' ';
+        first += ExactFloatToStr(x);
+      }
     }
   }
   EXPECT_EQ(wrong, 0) << "of " << probes << " states off the data; the first: " << first;
