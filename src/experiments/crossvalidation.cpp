@@ -332,7 +332,9 @@ bool TrainOnFile(Workbench& wb, const std::string& fileName, std::uint8_t method
   // where the step network's does.
   if (row->Step) {
     if (!CallStepCVTrain(wb, method) || refusedBeforeRun()) return false;
-    FileTrial::KeepOpen();
+    // The step network of the fold is trained: that is the command's work, also where its trainer's run
+    // did not mark it itself.
+    wb.BeginWork();
     return true;
   }
   const std::int64_t start = MonotonicMs();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/class_weights.h"
@@ -162,43 +163,48 @@ bool BuildRunNetwork(Workbench& wb, bool reseed) {
 }
 
 void ReadHiddenPerClass(Workbench& wb) {
+  // The feature file is read whole before anything changes: a file that cannot be opened or read, or a
+  // line that names no feature, leaves the features, the counts and the class as they were.
   const auto nf = static_cast<std::size_t>(std::max(0, wb.NumOfFeatures));
-  wb.FeatureAvailable.assign(nf, 1);
-  wb.FeatureMask.assign(nf, 1);
+  std::vector<int> available(nf, 1);
+  const std::string name = Trim(wb.Form1.DiscrFileEdit.Text());
+  if (!name.empty()) {
+    const std::string path = wb.ProgramDir + "/" + name + ".txt";
+    TextLineReader in;
+    if (!in.Open(path)) throw FileError("Cannot open file " + path);
+    std::fill(available.begin(), available.end(), 0);
+    std::string line;
+    bool listing = false;
+    bool wrongNumber = false;
+    while (in.Next(line)) {
+      const std::int64_t lineNo = in.LineNo();
+      if (!listing) {
+        std::string head = line.substr(0, 6);
+        for (char& c : head)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        listing = head == "includ";
+        continue;
+      }
+      const std::string text = Trim(line);
+      if (text.empty()) continue;  // a blank line (the end of the file) names no feature
+      std::int32_t f = 0;
+      if (!TryStrToInt(text, f))
+        throw FileError("File " + path + ", line " + IntToStr(lineNo) + ": " + QuotedText(text) +
+                        " is not a feature number");
+      if (f < 0 || f >= wb.NumOfFeatures) {
+        wrongNumber = true;
+        break;
+      }
+      available[static_cast<std::size_t>(f)] = 1;
+    }
+    if (in.Failed()) throw FileError("Cannot read file " + path);
+    if (wrongNumber) wb.Plat.ShowNote("Wrong feature number");
+  }
+  wb.FeatureAvailable = std::move(available);
+  wb.FeatureMask = wb.FeatureAvailable;
   wb.ClassCorrectCount.assign(static_cast<std::size_t>(std::max(0, wb.NumOfClasses)), 0);
   wb.VectorCorrect.assign(static_cast<std::size_t>(std::max(0, wb.NumOfVectors)), 0);
   wb.CurrentClass = wb.Form1.CurrentClassBox.ItemIndex() - 1;
-
-  const std::string name = Trim(wb.Form1.DiscrFileEdit.Text());
-  if (name.empty()) return;
-  const std::string path = wb.ProgramDir + "/" + name + ".txt";
-  TextLineReader in;
-  if (!in.Open(path)) throw FileError("Cannot open file " + path);
-  std::fill(wb.FeatureAvailable.begin(), wb.FeatureAvailable.end(), 0);
-  std::string line;
-  bool listing = false;
-  while (in.Next(line)) {
-    const std::int64_t lineNo = in.LineNo();
-    if (!listing) {
-      std::string head = line.substr(0, 6);
-      for (char& c : head)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      listing = head == "includ";
-      continue;
-    }
-    const std::string text = Trim(line);
-    if (text.empty()) continue;  // a blank line (the end of the file) names no feature
-    std::int32_t f = 0;
-    if (!TryStrToInt(text, f))
-      throw FileError("File " + path + ", line " + IntToStr(lineNo) + ": " + QuotedText(text) + " is not a feature number");
-    if (f < 0 || f >= wb.NumOfFeatures) {
-      wb.Plat.ShowNote("Wrong feature number");
-      break;
-    }
-    wb.FeatureAvailable[static_cast<std::size_t>(f)] = 1;
-  }
-  if (in.Failed()) throw FileError("Cannot read file " + path);
-  wb.FeatureMask = wb.FeatureAvailable;
 }
 
 StepNetworkLabelsKept::StepNetworkLabelsKept(Workbench& wb)
