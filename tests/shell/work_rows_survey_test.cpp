@@ -99,6 +99,18 @@ const std::vector<State>& States() {
          ASSERT_EQ(p.wb->Form1.ep.Text(), "3");
          p.wb->Form1.strbox.SetChecked(true);
        }},
+      // The surface windows' rows act on a surface, the trajectories' on a recorded training.
+      {"iris, trained, error surface plotted",
+       [](Program& p) {
+         p.plat.OpenAnswers.push_back("DATA/iris.dat");
+         p.Click("Simple1");
+         p.Click("RandomLinearInput1");
+         p.wb->Form1.EpochEditT2.SetText("12");
+         p.Click("Discrete1change");
+         p.Click("PlotT2");
+         ASSERT_EQ(p.plat.Messages.size(), 0u) << p.plat.Messages.back().Text;
+         ASSERT_EQ(p.wb->Form1.ep.Text(), " done");
+       }},
   };
   return states;
 }
@@ -110,8 +122,9 @@ struct Trusted {
   RowMark Mark;
   std::function<void(Program&)> Open;
   std::function<void(Workbench&)> Run;
-  // For a row whose work is a picture drawn in its window: whether it drew one (a drawing is its word).
-  std::function<bool(Workbench&)> Drew = nullptr;
+  // For a row whose work shows where the platform does not see it (a picture drawn in its window, a
+  // result written in a field): whether it showed it.
+  std::function<bool(Workbench&)> ShowedWork = nullptr;
 };
 
 // Whether a picture has anything on its white ground.
@@ -155,9 +168,12 @@ std::vector<Trusted> TrustedRows() {
                             [](Workbench& wb) -> TGraphData& { return *wb.GraphDataWindows.back(); });
   AddWindowRows<TPrzegladaj>(t, "Przegladaj", "Browser1", ViewerHandlerTable(),
                              [](Workbench& wb) -> TPrzegladaj& { return *wb.Przegladaj; });
-  for (Trusted& row : t)
-    if (row.Table == "GraphData" && row.Control == "StartButton")
-      row.Drew = [](Workbench& wb) { return HasDrawing(Pictures(*wb.GraphDataWindows.back()).DataPlotBitmap); };
+  for (Trusted& row : t) {
+    if (row.Table == "GraphData" && row.Control == "StartButton")  // "START" draws the data plot
+      row.ShowedWork = [](Workbench& wb) { return HasDrawing(Pictures(*wb.GraphDataWindows.back()).DataPlotBitmap); };
+    if (row.Table == "main" && row.Control == "Button2")  // "TR EX" shows the errors before and after the move
+      row.ShowedWork = [](Workbench& wb) { return wb.Form1.ge.Text().rfind("O=", 0) == 0; };
+  }
   return t;
 }
 
@@ -192,7 +208,7 @@ TEST(WorkRowsSurveyTest, TrustedRowsHaveNoSilentEnd) {
       RunCommand(*p.wb, [&] { RunMarked(*p.wb, row.Mark, [&] { row.Run(*p.wb); }); });
       ++clicked;
       if (p.Shown() != shownBefore) continue;  // it said, asked or showed something
-      if (row.Drew && row.Drew(*p.wb)) continue;
+      if (row.ShowedWork && row.ShowedWork(*p.wb)) continue;
       std::vector<script::KeptDifference> silent;
       bool published = false;
       for (const auto& d : script::KeptDifferences(before, script::TakeKeptState(*p.wb))) {
