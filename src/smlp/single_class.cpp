@@ -133,6 +133,18 @@ void CloseAndShowRules(Workbench& wb) {
 
 FieldReads SMLPBuildFieldReads(const TForm1& form) { return {{form.Out2WEdit, ReadAs::Int}}; }
 
+FieldReads SingleClassRunFieldReads(const TForm1& form) {
+  FieldReads reads = SMLPBuildFieldReads(form);
+  // The genetic variant sets the hidden count itself.
+  if (!form.GASMLPButton.Checked()) reads.emplace_back(form.HidPerOutEdit, ReadAs::Int);
+  reads.emplace_back(form.CurrentNeuronBox, ReadAs::Int);
+  reads.emplace_back(form.EpochEditT2, ReadAs::Int);  // every search of the run reads its epochs
+  // The expansion adds every feature when the count is empty.
+  if (form.FExpandBox.Checked() && !Trim(form.RankingEdit.Text()).empty())
+    reads.emplace_back(form.RankingEdit, ReadAs::Int);
+  return reads;
+}
+
 void BuildSMLPNetwork(Workbench& wb) {
   TForm1& form = wb.Form1;
   ReadAllFirst(SMLPBuildFieldReads(form));
@@ -508,6 +520,8 @@ void StartSingleClassRunStatus(Workbench& wb) {
 bool SMLPTraining(Workbench& wb, std::uint8_t mode) {
   StepNetworkLabelsKept labels(wb);
   TForm1& form = wb.Form1;
+  // The run's mark comes before its searches read their fields: they are read before anything changes.
+  ReadAllFirst(SingleClassRunFieldReads(form));
   if (!wb.InCrossvalidation) {
     if (mode != 10) {
       if (!OpenDataFile(wb, 0)) return false;
@@ -593,6 +607,7 @@ void SMLPContinue(Workbench& wb) {
     wb.Plat.ShowMessage("There is no single-class network to continue: run \"SMLP Training\" with a class first.");
     return;
   }
+  ReadAllFirst({{form.HidBEdit, ReadAs::Float}, {form.EpochEditT2, ReadAs::Int}});
   const int neuron = ChosenNeuron(wb);
   if (neuron < 0) return;
   OpenRulesFile(wb, "_REC.txt");

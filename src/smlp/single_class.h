@@ -27,6 +27,10 @@ class TForm1;
 void BuildSMLPNetwork(Workbench& wb);
 // The fields BuildSMLPNetwork converts, for a command that builds it after a change of its own.
 FieldReads SMLPBuildFieldReads(const TForm1& form);
+// The fields a single-class run converts on its way (SMLPTraining): the network's, the hidden count, the
+// neuron, the epochs and the count of features the expansion adds; a crossvalidation reads them before
+// its first fold.
+FieldReads SingleClassRunFieldReads(const TForm1& form);
 
 // The pass of vector v through the inputs (1.0 where the vector's value equals the input's value), the
 // hidden neurons 0 .. last (1 when the sum is strictly above the threshold) and the output (1 when the sum

@@ -60,6 +60,8 @@ bool IsStepCVMethod(std::uint8_t method) { return method == 1 || method == 4; }
 
 void SMLPCVRunStart(Workbench& wb, std::uint8_t method) {
   if (method == 1) ReadHiddenPerClass(wb);
+  // A field the folds' single-class runs convert refuses the command before the first fold is written.
+  if (method == 1 && ClassChosen(wb)) ReadAllFirst(SingleClassRunFieldReads(wb.Form1));
   // With the "SMLP" connections every fold first builds the SMLP of the parameters, which needs as many
   // hidden neurons for every class; the single-class training by the genetic algorithm sets class 0's to 2
   // in the first fold, so that a later fold would meet counts the first did not.

@@ -21,7 +21,8 @@
 // silent end, counted apart); but for the values of the table RefusalLicences, each with its reason. A
 // refusal after the work began keeps only what the work made. The failing sequence's script is written to
 // the artefact folder (and kept while it runs, so a crash leaves it behind too). With --go-on a click that
-// changed something is recorded (--findings FILE, with each sequence's figures) and the sequence goes on.
+// changed something is recorded (--findings FILE, with each sequence's figures and every silent end) and
+// the sequence goes on.
 // With --survey the program leaves what a silent end changed in place (it is put back otherwise), so that
 // the oracle names the commands that end without a word after a change.
 //
@@ -538,7 +539,10 @@ class Sequence {
     if (!refused && !declined && !silent) return "";
     if (refused) ++figures_.Refusals;
     if (declined) ++figures_.DeclinedEnded;
-    if (silent) ++figures_.Silent;
+    if (silent) {
+      ++figures_.Silent;
+      RecordSilent(line.Arg(1));
+    }
     auto changed = RefusalChanged(line.Arg(1), *before, script::TakeKeptState(*wb));
     // A refusal after the work began keeps what the work made: its progress shown, its records and files.
     if (!noWork) std::erase_if(changed, [](const script::KeptDifference& d) { return script::MadeByWork(d.Area); });
@@ -841,6 +845,13 @@ class Sequence {
 
   // A refusal that changed what it keeps, as one line of the findings file (tab-separated: seed, line,
   // command, the areas, the values changed, the message).
+  // Every silent end is listed, also one that changed nothing: the commands that say nothing when they end.
+  void RecordSilent(const std::string& command) {
+    if (opt_.Findings.empty()) return;
+    std::ofstream out(opt_.Findings, std::ios::app);
+    out << "silent\t" << seed_ << "\t" << lineNo_ << "\t" << command << "\n";
+  }
+
   void Record(const std::string& command, const std::string& message, const std::vector<script::KeptDifference>& d) {
     if (opt_.Findings.empty()) return;
     std::string names;
