@@ -789,7 +789,10 @@ bool ComputeComponents(Workbench& wb, std::string& eigenvalueFile) {
   SetSubStep(wb, "11");
   if (f.FastICABox.Checked()) {
     SetSubStep(wb, "12");
-    if (!ReadICAFiles(wb)) return false;
+    if (!ReadICAFiles(wb)) {
+      wb.Plat.ShowMessage(ICAFilesRefusal(wb));
+      return false;
+    }
     eigenvalueFile = wb.Path("PCA/eig_w.txt");
   } else {
     SetSubStep(wb, "13");
@@ -798,7 +801,7 @@ bool ComputeComponents(Workbench& wb, std::string& eigenvalueFile) {
       SetSubStep(wb, "15");
       if (!ReadPCAFiles(wb, PCAFileKind::W)) {
         SetSubStep(wb, "16");
-        wb.Plat.ShowMessage("Error Reading PCA File");
+        wb.Plat.ShowMessage("Error Reading PCA File: " + PCAFilesRefusal(wb, PCAFileKind::W));
         return false;
       }
       eigenvalueFile = wb.Path("PCA/eig_w.txt");
@@ -1021,7 +1024,10 @@ void PlotErrorSurfacePCAV(Workbench& wb) {
   if (!PointSizeMakesPicture(wb, wb.PointSize)) return;
   HourglassGuard hourglass(wb.Plat);
   SetSubStep(wb, "31");
-  if (!ReadPCAFiles(wb, PCAFileKind::V)) return;
+  if (!ReadPCAFiles(wb, PCAFileKind::V)) {
+    wb.Plat.ShowMessage(PCAFilesRefusal(wb, PCAFileKind::V));
+    return;
+  }
   wb.BeginWork();
   CopyPlotComponents(wb);
   PrepareErrorSurfaceForm(wb);

@@ -600,8 +600,8 @@ void ImportWMFromMatlab(Workbench& wb) {
   wb.TrajProjected = false;
   const std::uint64_t refusals = wb.Plat.RefusalsShown();
   if (!PlotErrorSurfacePCA(wb, 1) && !wb.WorkBegun && wb.Plat.RefusalsShown() == refusals) {
-    // A stage of the surface that stops with only a status (the components of a training whose weights
-    // never moved) must not leave the import half done: it is refused, and everything is put back.
+    // A stage of the surface that stops with only a status must not leave the import half done: it is
+    // refused, and everything is put back.
     const std::string status = Trim(f.ep.Text());
     wb.Plat.ShowMessage("The error surface of the imported training was not made (" +
                         (status.empty() ? std::string("its components were not computed") : status) +

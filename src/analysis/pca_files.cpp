@@ -77,18 +77,46 @@ void ReadDirections(Workbench& wb, const std::string& path, int count, std::vect
   if (!nonZero) throw FileError("File " + path + ": every value is 0, which gives no direction");
 }
 
-// The readers refuse without a message when a file is missing or no training has been run.
+// The readers refuse without a message when a file is missing or no training has been run; the reason, for
+// the command to say.
+std::string ReadersRefusal(const Workbench& wb, const std::string& a, const std::string& b) {
+  if (wb.NumOfWeights <= 0) return "No network has been created yet. Create the network first (Create Network).";
+  if (wb.StartError == 0.0)
+    return "No training has been run yet: the components read are those of the last training. Train the network "
+           "first.";
+  for (const std::string* path : {&a, &b})
+    if (!FileExists(*path))
+      return "The file " + *path + " does not exist yet: the components are read from it. Let Matlab write it "
+             "from the last training's weight matrix first.";
+  return "";
+}
+
 bool ReadersMayRead(const Workbench& wb, const std::string& a, const std::string& b) {
-  return FileExists(a) && FileExists(b) && wb.StartError != 0.0 && wb.NumOfWeights > 0;
+  return ReadersRefusal(wb, a, b).empty();
+}
+
+std::string ComponentFile(const Workbench& wb, PCAFileKind kind) {
+  return wb.Path(kind == PCAFileKind::W ? "PCA/pcomp_w.txt" : "PCA/pcomp_v.txt");
+}
+std::string EigenvalueFile(const Workbench& wb, PCAFileKind kind) {
+  return wb.Path(kind == PCAFileKind::W ? "PCA/eig_w.txt" : "PCA/eig_v.txt");
 }
 
 }  // namespace
 
 // Both readers read the whole of their files before they take over anything: a refused file leaves the
 // components in use as they were.
+std::string PCAFilesRefusal(const Workbench& wb, PCAFileKind kind) {
+  return ReadersRefusal(wb, ComponentFile(wb, kind), EigenvalueFile(wb, kind));
+}
+
+std::string ICAFilesRefusal(const Workbench& wb) {
+  return ReadersRefusal(wb, wb.Path("PCA/ica_a.txt"), wb.Path("PCA/eig_w.txt"));
+}
+
 bool ReadPCAFiles(Workbench& wb, PCAFileKind kind) {
-  const std::string eig = wb.Path(kind == PCAFileKind::W ? "PCA/eig_w.txt" : "PCA/eig_v.txt");
-  const std::string comp = wb.Path(kind == PCAFileKind::W ? "PCA/pcomp_w.txt" : "PCA/pcomp_v.txt");
+  const std::string eig = EigenvalueFile(wb, kind);
+  const std::string comp = ComponentFile(wb, kind);
   if (!ReadersMayRead(wb, comp, eig)) return false;
   const auto n = static_cast<std::size_t>(wb.NumOfWeights);
   std::vector<double> eigenvalues(n, 0.0);

@@ -3,6 +3,7 @@
 // "pcomp_w.txt", or the "_v" pair), the ICA directions ("ica_a.txt"), the per-epoch scores of a training
 // done in Matlab ("scores_w.txt"), and the eigenvalue report behind "Eigenvalues and % variance".
 #include <cstdint>
+#include <string>
 
 namespace wl {
 
@@ -20,6 +21,11 @@ bool ReadPCAFiles(Workbench& wb, PCAFileKind kind);
 // The same for "eig_w.txt" and "ica_a.txt": five directions into rows 0..4 of PrincipalComponents and
 // ICAComponents.
 bool ReadICAFiles(Workbench& wb);
+
+// Why the reader of the kind (or the ICA reader) would return false: no network, no training run, or the
+// file that is missing, named; "" when it may read. The commands that read the files say it.
+std::string PCAFilesRefusal(const Workbench& wb, PCAFileKind kind);
+std::string ICAFilesRefusal(const Workbench& wb);
 
 // The scores of a training done in Matlab (MethodTag "Matlab"), when "PCA/scores_w.txt" exists: line e
 // gives ComponentScores[k][e] for the NumOfWeights components. False after "Error in scores_w.txt line " +

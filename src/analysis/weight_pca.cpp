@@ -96,8 +96,10 @@ bool ComputeWeightPCA(Workbench& wb) {
       for (int j = 0; j < N; ++j)
         wb.MatrixA(i, j) = wb.WeightMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(i % R)];
   }
+  // A failure shows in the status field, and is said: the command it ends puts the field back.
   if (!RunSVD(wb, m, N)) {
     ShowStatus(wb, "Error!  SVD failed");
+    wb.Plat.ShowMessage("Error!  SVD failed: the decomposition of the weight trajectory did not converge.");
     return false;
   }
   // The covariance of a constant trajectory is all rounding noise, its largest eigenvalue too: the noise is
@@ -110,6 +112,9 @@ bool ComputeWeightPCA(Workbench& wb) {
   const std::string fault = EigenvalueFault(wb, N);
   if (!fault.empty()) {
     ShowStatus(wb, fault);
+    wb.Plat.ShowMessage(fault + ": the weight trajectory of the last training has no principal component (no "
+                        "eigenvalue is positive, or one is not a number). Train the network so that its weights "
+                        "change, then compute the surface again.");
     return false;
   }
   ExtractPrincipalComponents(wb);

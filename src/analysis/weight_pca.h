@@ -11,8 +11,9 @@ namespace wl {
 struct Workbench;
 
 // Runs the chosen method, the decomposition, the eigenvalue check and ExtractPrincipalComponents; true
-// when the components are ready. Fails ("Error!  SVD failed", or "Error!  EigenValue[0]=" and the value)
-// when the decomposition does not converge or no eigenvalue is positive.
+// when the components are ready. Fails ("Error!  SVD failed", or "Error!  EigenValue[0]=" and the value,
+// in ep and in a message that says why) when the decomposition does not converge or no eigenvalue is
+// positive.
 bool ComputeWeightPCA(Workbench& wb);
 
 // MatrixA := the covariance (divisor WMRows - 1) of the weights over the rows of WeightMatrix.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/data_file.h"
 #include "model/read_parameters.h"
 #include "platform/numfmt.h"
 #include "state/workbench.h"
@@ -50,9 +51,16 @@ std::string RunChosenTrainer(Workbench& wb) {
 }  // namespace
 
 void ContinueTraining(Workbench& wb) {
-  if (wb.Layers.size() < 2 || wb.Layers[0] < 1 || wb.Layers[1] < 1 || wb.NumOfWeights < 2 ||
-      Trim(wb.ResultsPrefix).empty())
+  // Nothing to continue: said, not passed over.
+  if (Trim(wb.ResultsPrefix).empty()) {
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return;
+  }
+  if (wb.Layers.size() < 2 || wb.Layers[0] < 1 || wb.Layers[1] < 1 || wb.NumOfWeights < 2) {
+    wb.Plat.ShowMessage("No network has been created yet. Create the network first (Create Network), then continue "
+                        "its training.");
+    return;
+  }
   if (ReadParameters(wb, 1)) return;
   TForm1& f = wb.Form1;
   if (f.TrainingInMatlab.Checked()) {

@@ -139,7 +139,8 @@ void NewTrainingClick(Workbench& wb, const NewTrainingCallees& callees) {
 // consistent. ("Open" itself opens its menu and does nothing more.)
 void AddGeneralHandlers(std::vector<HandlerRow>& t) {
   using E = ControlEvent;
-  t.push_back({"Help1", E::MouseReleased, [](Workbench& wb) { ShowHelpContents(wb); }});
+  // The help window shown is the command's work; a missing help page is refused by the platform.
+  t.push_back({"Help1", E::MouseReleased, [](Workbench& wb) { ShowHelpContents(wb); }, false, RowMark::Work});
   // The rows below make fields follow others: small changes of the set-up, kept as the command's own.
   t.push_back({"SameLayersBox", E::MouseReleased, [](Workbench& wb) { SameLayersClick(wb); }, false, RowMark::SmallChange});
   // An edit's text-changed event comes also when a routine writes the field (the settings file).

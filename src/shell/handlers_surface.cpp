@@ -20,8 +20,7 @@ void AddSurfaceHandlers(std::vector<HandlerRow>& t) {
                }});
   t.push_back({"PCAV1", ControlEvent::MouseReleased, [](Workbench& wb) { PlotErrorSurfacePCAV(wb); }});
   t.push_back({"N2W1", ControlEvent::MouseReleased, [](Workbench& wb) { PlotErrorSurface2W(wb); }});
-  t.push_back({"TrajectoryV1", ControlEvent::MouseReleased, [](Workbench&) {}});
-  t.push_back({"Trajectory2W1", ControlEvent::MouseReleased, [](Workbench&) {}});
+  // "Trajectory  V" and "Trajectory  2W" have no action: no row, and their items are greyed.
   t.push_back({"FindPCAMinimum1", ControlEvent::MouseReleased, [](Workbench& wb) {
                  if (SurfaceDoneFor(wb, "Find PCA Minimum")) FindPCAMinimum(wb);
                }});

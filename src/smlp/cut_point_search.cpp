@@ -57,7 +57,13 @@ std::vector<double> CutPointShiftPositions(double base, bool fine) {
 
 void CutPointShiftSearch(Workbench& wb) {
   const std::string path = wb.ProgramDir + "/" + Trim(wb.Form1.DiscrFileEdit.Text()) + ".txt";
-  if (!FileExists(path)) return;
+  // The search moves a cut point of the file: without it there is nothing to move, which is said.
+  if (!FileExists(path)) {
+    wb.Plat.ShowMessage("The cut-point file " + path + " does not exist: the shift search moves a cut point read "
+                        "from it. Name an existing file in \"Discretization file\", or clear \"Shift feature\" to "
+                        "train without the search.");
+    return;
+  }
   const int f = FieldInt(wb.Form1.ShiftEdit1);
   // The expansion writes and closes a report of its own; the search needs its rules file open.
   if (wb.Form1.FExpandBox.Checked()) {

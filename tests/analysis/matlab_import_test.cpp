@@ -491,7 +491,7 @@ TEST_F(MatlabImportRefusalTest, ARefusalOfItsSurfacePutsEverythingBack) {
   const Case cases[] = {
       {"a scores file with a word", "x 1 2 3 4 5 6 7 8 9 10 11\n", wm, "Error in scores_w.txt line 1: x is not a real number"},
       {"weights that never moved", "", still,
-       "The error surface of the imported training was not made (Error!  "},
+       "Error!  EigenValue[0]=0: the weight trajectory of the last training has no principal component"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir / "PCA" / "scores_w.txt");

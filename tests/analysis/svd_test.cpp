@@ -198,6 +198,12 @@ TEST_F(WeightPCATest, FailsOnlyWhenNoEigenvalueIsPositive) {
   SetMatrix(x);
   EXPECT_FALSE(ComputeWeightPCA(*wb));
   EXPECT_EQ(wb->Form1.ep.Text(), "Error!  EigenValue[0]=0");
+  // The command it ends puts "ep" back: the failure is said as well.
+  ASSERT_FALSE(plat.Messages.empty());
+  EXPECT_EQ(plat.Messages.back().Text.rfind("Error!  EigenValue[0]=0: the weight trajectory of the last training has "
+                                            "no principal component",
+                                            0),
+            0u);
   EXPECT_FALSE(fs::exists(dir / "PCA" / "pcomp_w.txt"));
   // One weight constant: its eigenvalue is 0, which is no failure.
   x = RandomMatrix(5, 7, 3);

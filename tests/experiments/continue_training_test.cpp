@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "experiments/new_training.h"
+#include "model/data_file.h"
 #include "model/read_parameters.h"
 #include "platform/numfmt.h"
 #include "platform/scripted_platform.h"
@@ -70,7 +71,8 @@ class ContinueTrainingTest : public ::testing::Test {
 
 TEST_F(ContinueTrainingTest, NothingBeforeADataSet) {
   ContinueTraining(*wb);
-  EXPECT_TRUE(plat.Messages.empty());
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages[0].Text, kNoDataSetYet);
   EXPECT_EQ(wb->Form1.modWEdit.Text(), "");
   EXPECT_TRUE(wb->WeightHistory.Empty());
 }

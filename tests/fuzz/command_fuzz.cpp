@@ -372,7 +372,9 @@ const char* const kRunNotes[] = {
     "Error:  ||V||=0",                       // the numerical gradient's run ends after the epoch it found no direction
     "Zero variance of feature",              // a note of the data set's reading, which goes on
     // the representation hook's note at the epoch of "IR" or pruning: the run goes on as it is
-    "This training method cannot follow a change of the training set during its run",
+    // (the refusal before a run starts with the same words, and goes on with ", and with ...")
+    "This training method cannot follow a change of the training set during its run: the training set is not "
+    "compressed",
     "No feature type! ",   // the data set's reading goes on with the features as continuous
     "Wrong feature number",  // a line of the discretization file left out; the SMLP run goes on
     "Trajectory Warning ",   // a point of the trajectory left out of its picture; the drawing goes on

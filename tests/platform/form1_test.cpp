@@ -247,14 +247,12 @@ TEST_F(Form1Table, MaskedFieldsKeepTheirBlanks) {
   EXPECT_EQ(form.EpochEditT2.Text(), "500    ");
 }
 
-// Besides the signal-table and class-error boxes, the choices of the one-change variants that are not
-// built yet (in-place, random or custom weight order, weight sections) and the "New Training" methods
-// that are not built yet start disabled.
+// Only the signal-table and class-error boxes start disabled, and the two menu items that have no action.
 TEST_F(Form1Table, OnlyTheSignalTableClassErrorAndUnbuiltVariantBoxesStartDisabled) {
   std::set<std::string> disabled;
   for (Control* c : form.Controls())
     if (!c->Enabled()) disabled.insert(c->Name());
-  EXPECT_EQ(disabled, (std::set<std::string>{"SMSTBox", "OSTBox", "RadioClass"}));
+  EXPECT_EQ(disabled, (std::set<std::string>{"SMSTBox", "OSTBox", "RadioClass", "TrajectoryV1", "Trajectory2W1"}));
 }
 
 TEST_F(Form1Table, MainMenuInOrder) {

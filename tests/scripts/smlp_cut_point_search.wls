@@ -41,8 +41,10 @@ click Button5
 expect message "The cut-point shift search trains without \"F. Expansion\": clear it to run the search."
 uncheck FExpandBox
 
-# Without the cut-point file nothing happens.
+# Without the cut-point file the search refuses, naming it.
 set DiscrFileEdit nofile
 set ShiftEdit1 2
+remember
 click Button5
-expect no-message
+expect message-containing "/nofile.txt does not exist: the shift search moves a cut point read from it."
+expect unchanged

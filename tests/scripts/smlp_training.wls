@@ -48,9 +48,11 @@ click Button5
 expect message "will be ready soon"
 check S1SMLPButton
 
-# A class chosen with a shift feature and no cut-point file: the cut-point search does nothing.
+# A class chosen with a shift feature and no cut-point file: the cut-point search has nothing to move.
 select CurrentClassBox 1
 set ShiftEdit1 0
+remember
 click Button5
-expect no-message
+expect message-containing "/.txt does not exist: the shift search moves a cut point read from it."
+expect unchanged
 set ShiftEdit1 ""

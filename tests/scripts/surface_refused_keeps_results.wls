@@ -2,7 +2,7 @@
 # last surface, and the exchange files: a run makes its own aside and takes them over only once every
 # check has passed, so "Eigenvalues and % variance" still reports the surface shown. Each refused run below
 # would make other results (another epoch selection, or the eigenvalues of a file): the Matlab PCA files
-# missing, no ICA file (silent), a second component of eigenvalue 0, an epoch beyond the training, the
+# missing, no ICA file, a second component of eigenvalue 0, an epoch beyond the training, the
 # covariance of a single row, and an empty or byte-order-mark-only eig_w.txt, whose refusal names the file.
 clock 00:00:10.000 2
 start
@@ -17,11 +17,12 @@ click RandomLinearInput1
 click Discrete1change
 expect no-message
 
-# The first run, with Matlab's files not there yet: no matrix, no components, no file.
+# The first run, with Matlab's files not there yet: no matrix, no components, no file; the refusal names
+# the missing file.
 check MatLabBox
 remember
 click PlotT2
-expect message "Error Reading PCA File"
+expect message-containing "PCA/pcomp_w.txt does not exist yet: the components are read from it."
 expect unchanged
 expect no-file PCA/WM_weightlab.txt
 
@@ -35,12 +36,15 @@ expect editor results/xor_86410_eigen.txt
 expect line results/xor_86410_eigen.txt 3 "1.1588E+001   9.0536E-001   0.90536111414"
 expect line PCA/eig_w.txt 1 " 1.15883470584610E+0001"
 
-# No ICA file: refused without a word.
+# No ICA file, no Matlab components of "PCA  V": refused, naming the file.
 check FastICABox
 set everyWMEdit 2
 remember
 click PlotT2
-expect no-message
+expect message-containing "PCA/ica_a.txt does not exist yet: the components are read from it."
+expect unchanged
+click PCAV1
+expect message-containing "PCA/pcomp_v.txt does not exist yet: the components are read from it."
 expect unchanged
 check CMBox
 

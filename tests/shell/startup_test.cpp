@@ -213,9 +213,9 @@ TEST_F(StartupTest, CommandsWithoutHandlerAreDisabled) {
   // The menus that hold items open whatever their items are; "Help" has its handler.
   for (const char* name : {"SelectTestSet1", "SMTraining1", "NGTraining1", "Tools1", "Help1"})
     EXPECT_TRUE(wb->Form1.Find(name)->Enabled()) << name;
-  // The list of the commands that wait for their operations: every command has its handler now.
+  // The list of the commands without a handler: the two menu items that have no action.
   EXPECT_EQ(DisableUnbuiltCommands(*wb), disabled);
-  EXPECT_TRUE(disabled.empty()) << disabled.front();
+  EXPECT_EQ(disabled, (std::vector<std::string>{"TrajectoryV1", "Trajectory2W1"}));
 }
 
 }  // namespace

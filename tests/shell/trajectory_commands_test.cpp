@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/data_file.h"
 #include "shell/command.h"
 #include "shell/picture_press.h"
 #include "shell/shell_test_env.h"
@@ -27,12 +28,14 @@ TEST_F(TrajectoryCommandsTest, MarksThenTRExThenContinueTraining) {
   ConnectHandlers(*wb);
   StartProgram(*wb);
   TForm1& f = wb->Form1;
-  // Before a surface the three buttons do nothing; "Continue training" does nothing before a data set.
+  // Before a surface the three buttons do nothing; "Continue training" says there is no data set.
   for (Button* b : {&f.TR3DButton, &f.Button3, &f.Button2, &f.NTButton}) {
     ASSERT_TRUE(b->Enabled()) << b->Name();
     b->UserClick();
   }
-  EXPECT_TRUE(plat.Messages.empty());
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages[0].Text, kNoDataSetYet);
+  plat.Messages.clear();
   EXPECT_FALSE(wb->LT3.Ready);
 
   wb->Rng.Seed = 12345;

@@ -41,7 +41,6 @@ click NofM1
 updown LT2.UpDown1 down
 click GlobalLocal1
 click NofM1
-click TrajectoryV1
 click XNG1
 check DefClassBox
 click ShowWeights1

@@ -55,6 +55,5 @@ check strbox
 click Button4
 click Button8
 check FullConn
-click Trajectory2W1
 set FCMAEdit "1"
 set PrunEdit "0"

@@ -65,6 +65,5 @@ answer open cancel
 click RandomLinearInput1
 click Button7
 click ShowWeights1
-click Trajectory2W1
 click Button3
 click FindPCAMinimum1
