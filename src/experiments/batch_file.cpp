@@ -343,7 +343,7 @@ class BatchRunner {
     wb_.DataFileName = DataSetPath(wb_.DataFileName);
     ReadDataFile(wb_, wb_.DataFileName);
     MakeTaskPrefix();
-    if (m.BuildsNetwork && CreateNetwork(wb_, scheme_) != NetworkBuilt) return TaskEnd::Refused;  // after its message
+    if (m.BuildsNetwork && CreatePerceptron(wb_, scheme_, "Open Batch File") != NetworkBuilt) return TaskEnd::Refused;  // after its message
     ShowRunMethod(wb_, "Training Method: " + method_);
     if (m.Tag) wb_.MethodTag = m.Tag;
     const std::int64_t start = MonotonicMs();

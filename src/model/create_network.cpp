@@ -240,4 +240,12 @@ std::string PerceptronStructureRefusal(const Workbench& wb, const std::string& c
          "connections \"Standard\" or \"Crossover\" and start it again.";
 }
 
+int CreatePerceptron(Workbench& wb, std::uint8_t scheme, const std::string& command) {
+  if (const std::string refusal = PerceptronStructureRefusal(wb, command); !refusal.empty()) {
+    wb.Plat.ShowMessage(refusal);
+    return NetworkNotPerceptron;
+  }
+  return CreateNetwork(wb, scheme);
+}
+
 }  // namespace wl

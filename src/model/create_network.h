@@ -20,6 +20,7 @@ enum CreateNetworkResult : int {
   NetworkParametersFailed = 2,  // the parameters or the layer sizes failed
   NetworkSkipNeedsScheme4 = 3,  // skip connections with another scheme than random weights, linear inputs
   NetworkSmlpBuilt = 4,         // the SMLP structure was chosen and its network built instead
+  NetworkNotPerceptron = 5,     // CreatePerceptron: the SMLP structure is chosen, refused, nothing built
 };
 
 // What describes the current network beside its weights: its layer count and the layers' transfer
@@ -52,6 +53,11 @@ int CreateNetwork(Workbench& wb, std::uint8_t scheme);
 // with the "SMLP" structure: the refusal it shows before its dialog, its set or its network change, naming
 // the command and the connections to choose; "" when the structure is another.
 std::string PerceptronStructureRefusal(const Workbench& wb, const std::string& command);
+
+// CreateNetwork for a command that needs the perceptron: with the "SMLP" structure chosen it shows the
+// command's PerceptronStructureRefusal and builds nothing (NetworkNotPerceptron), so that no such command
+// ends without a word on a step network it cannot train.
+int CreatePerceptron(Workbench& wb, std::uint8_t scheme, const std::string& command);
 
 // Label56 := "Vectors=" NumOfVectors "  L0=" Layers[0] "  L1=" Layers[1] "  L2=" NumOfClasses: the
 // network as it stands (after a build, and after a pruning took inputs away).

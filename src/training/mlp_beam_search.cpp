@@ -318,7 +318,7 @@ void MLPBeamSearchTrain(Workbench& wb, std::uint8_t) {
   for (int c = 0; c < C; ++c) {
     wb.CandidateSource[static_cast<std::size_t>(c)] = {c, c};
     // A network that cannot be built (its message has been shown) ends the run.
-    if (CreateNetwork(wb, 7) != NetworkBuilt) return;
+    if (CreatePerceptron(wb, 7, "Beam Search") != NetworkBuilt) return;
     if (c == 0) {
       // The beam takes the shape of the networks the search builds, which the fields give (the output
       // layer one neuron short with "Default Class 0"), not of the network that was there before.

@@ -78,9 +78,8 @@ void TrainNGBeam(Workbench& wb, std::uint8_t method) {
     throw WlError("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
   // The beam's candidates are perceptrons built anew: the step network of the "SMLP" connections is
   // refused before the parameters are read.
-  if (const std::string refusal =
-          PerceptronStructureRefusal(wb, method == 4 ? "(Old-New)/Old if needed" : "(Old-New)/Old");
-      !refusal.empty()) {
+  const std::string command = method == 4 ? "(Old-New)/Old if needed" : "(Old-New)/Old";
+  if (const std::string refusal = PerceptronStructureRefusal(wb, command); !refusal.empty()) {
     wb.Plat.ShowMessage(refusal);
     return;
   }
@@ -90,7 +89,7 @@ void TrainNGBeam(Workbench& wb, std::uint8_t method) {
   wb.NGStep = 2.0 * wb.NGdelta;
   const int B = std::max(1, FieldInt(wb.Form1.NGBW));
 
-  if (CreateNetwork(wb, 4) != NetworkBuilt) return;
+  if (CreatePerceptron(wb, 4, command) != NetworkBuilt) return;
   InitNG(wb, 1);
   if (wb.NumOfParts > 1)
     for (std::size_t i = 0; i < wb.BatchIndex.size(); ++i) wb.BatchIndex[i] = static_cast<int>(i % wb.NumOfVectors);
@@ -113,7 +112,7 @@ void TrainNGBeam(Workbench& wb, std::uint8_t method) {
   if (!wb.NGLogFile) throw FileError("Cannot write file " + wb.NGLogFileName);
 
   for (std::size_t c = 0; c < C; ++c) {
-    if (CreateNetwork(wb, 4) != NetworkBuilt) return;
+    if (CreatePerceptron(wb, 4, command) != NetworkBuilt) return;
     beam.CandidateNets[c] = wb.Net;
     beam.CandidateErrors[c] = NetworkError(wb, NGOptions(wb));
   }

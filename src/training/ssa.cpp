@@ -56,7 +56,7 @@ void RunSSA(Workbench& wb) {
   if (!OpenDataFile(wb, 0)) return;
   // Refused after the set was read: as an error, so that the command boundary puts the set before back.
   if (RequireParameters(wb)) return;
-  if (CreateNetwork(wb, 4) != NetworkBuilt) return;  // its message has been shown
+  if (CreatePerceptron(wb, 4, "SSA") != NetworkBuilt) return;  // its message has been shown
   // Weights not loaded (the dialog cancelled, the file refused) end the run: it trains no other network.
   if (form.LoadWBox.Checked() && !LoadWeights(wb, "")) return;
   // SSA draws no part of the training set: it trains on every vector, whatever "Parts" says (a part left
