@@ -185,6 +185,24 @@ const std::vector<State>& States() {
          ASSERT_EQ(p.wb->Form1.ep.Text(), " done") << p.Shown();
          SmallRuns(p);
        }},
+      {"xor, surface plotted, modifications prepared",
+       [](Program& p) {
+         p.Open("DATA/xor.dat");
+         SmallRuns(p);
+         p.wb->Form1.EpochEditT2.SetText("12");
+         p.Click("RandomLinearInput1");
+         p.Click("Discrete1change");
+         p.Click("PlotT2");
+         p.Click("Button1");
+         ASSERT_EQ(p.plat.Messages.size(), 0u) << p.Shown();
+         SmallRuns(p);
+       }},
+      // A perceptron in place, and the connections that build step networks chosen.
+      {"xor, trained 2-2-2, SMLP connections chosen",
+       [](Program& p) {
+         Trained(p, false);
+         p.wb->Form1.strbox.SetChecked(true);
+       }},
       {"iris, step network (SMLP)",
        [](Program& p) {
          p.Open("DATA/iris.dat");
