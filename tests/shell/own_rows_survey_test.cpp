@@ -220,6 +220,21 @@ const std::vector<State>& States() {
          p.Click("Button5");
          ASSERT_EQ(p.plat.Messages.size(), 0u) << p.Shown();
        }},
+      // The step networks of other kinds: the five-layer N-of-M network and the L-unit network.
+      {"xor, five-layer N-of-M network trained",
+       [](Program& p) {
+         p.Open("DATA/xor.dat");
+         SmallRuns(p);
+         p.Click("NofM51");
+         ASSERT_EQ(p.wb->NetKind, 11) << p.Shown();
+       }},
+      {"xor, L-unit network trained",
+       [](Program& p) {
+         p.Open("DATA/xor.dat");
+         SmallRuns(p);
+         p.Click("TrainLunits1");
+         ASSERT_NE(p.wb->NetKind, 0) << p.Shown();
+       }},
       {"a Matlab training imported",
        [](Program& p) {
          std::filesystem::create_directories(p.Dir() / "PCA");
