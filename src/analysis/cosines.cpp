@@ -145,7 +145,10 @@ std::string WriteCosines(Workbench& wb, const std::vector<double>& w1, const std
 }
 
 void CompareWMFiles(Workbench& wb) {
-  if (!wb.WMFileChosen) return;
+  if (!wb.WMFileChosen) {
+    wb.Plat.ShowMessage("Compare : choose the two weight-matrix files first (Load WM).");
+    return;
+  }
   const std::string& file1 = wb.WMFiles[0];
   const std::string& file2 = wb.WMFiles[1];
   const std::optional<WMFileInfo> r1 = ReadWMFile(wb, file1);

@@ -6,6 +6,7 @@
 #include "analysis/svd.h"
 #include "analysis/weight_pca.h"
 #include "state/workbench.h"
+#include "model/data_file.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
@@ -93,7 +94,16 @@ void WritePCAData(Workbench& wb) {
   const int k = wb.Form1.VarianceBox.ItemIndex() + 1;
   const int n = wb.NumOfFeatures, N = wb.NumOfVectors;
   // The components in MatrixA must be those of the data set as it is now.
-  if (k < 1 || k > n || wb.MatrixA.Cols != n || wb.MatrixA.Rows < k || static_cast<int>(wb.Data.size()) < N) return;
+  if (N < 1 || n < 1 || static_cast<int>(wb.Data.size()) < N) {
+    wb.Plat.ShowMessage(kNoDataSetYet);
+    return;
+  }
+  if (k < 1 || k > n || wb.MatrixA.Cols != n || wb.MatrixA.Rows < k) {
+    wb.Plat.ShowMessage("\"% variance\" : the principal components of the data set in place are not computed (or "
+                        "another PCA has been computed since). Run \"PCA on Data\" again, then choose the number "
+                        "of components.");
+    return;
+  }
   std::string text = "Number of features = " + IntToStr(k + 1) + "\n";
   text += "Number of Vectors = " + IntToStr(N) + "\n";
   text += "Class Column No = " + IntToStr(k + 1) + "\n\n";

@@ -1056,7 +1056,9 @@ void PlotErrorSurface2W(Workbench& wb) {
     wb.Plat.ShowMessage(AgainMessage("2W"));
     return;
   }
-  if (!PointSizeMakesPicture(wb, wb.PointSize)) return;
+  // The window is laid out for the point size in use; the grid is drawn with the one of "Point size", read
+  // here so that a text that is no number refuses the command before the surface window changes.
+  if (!PointSizeMakesPicture(wb, wb.PointSize) || !PointSizeMakesPicture(wb, PointSizeOf(wb))) return;
   // The two weights are found first: a training that moved fewer leaves the surface window as it was.
   if (!FindTwoMostChangedWeights(wb)) return;
   // The vertical range and what the sampler's error refuses are asked before the surface window changes.
@@ -1201,10 +1203,11 @@ void WriteErrorSurfaceEps(Workbench& wb) {
 }
 
 void ErrorSurfaceEpsButton(Workbench& wb) {
-  if (!wb.ESDone) return;
+  if (!SurfaceDoneFor(wb, "EPS")) return;
   if (!SurfaceGridFits(wb.NG3D)) {
-    if (wb.PlotLines < 2)
-      wb.Plat.ShowMessage("No grid lines to export: the plot shows the trajectory only (Lines in Plot 0)");
+    wb.Plat.ShowMessage(wb.PlotLines < 2
+                            ? std::string("No grid lines to export: the plot shows the trajectory only (Lines in Plot 0)")
+                            : AgainMessage("EPS"));
     return;
   }
   if (wb.NG3D.GridMade.Step > 1) {

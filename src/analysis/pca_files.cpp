@@ -181,7 +181,7 @@ bool ReadComponentScores(Workbench& wb) {
 }
 
 void WriteEigenvalues(Workbench& wb) {
-  if (!wb.ESDone) return;
+  if (!SurfaceDoneFor(wb, "Eigenvalues and % variance")) return;
   const int n = std::min(wb.NumOfWeights, static_cast<int>(wb.Eigenvalues.size()));
   double S = 0.0;
   for (int i = 0; i < n; ++i) S += wb.Eigenvalues[static_cast<std::size_t>(i)];

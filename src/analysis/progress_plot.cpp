@@ -13,6 +13,7 @@
 #include "state/report_opener.h"
 #include "model/error_functions.h"
 #include "model/read_parameters.h"
+#include "state/analysis_shapes.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
 #include "platform/field_reads.h"
@@ -588,7 +589,11 @@ void CompareErrorsButton(Workbench& wb) {
     ResizeTrainingProgressPlot(wb);
     return;
   }
-  if (!wb.ESDone || !g.ComparisonSurface) return;
+  if (!SurfaceDoneFor(wb, "Comp Err")) return;
+  if (!g.ComparisonSurface) {
+    wb.Plat.ShowMessage(AgainMessage("Comp Err"));
+    return;
+  }
   CompareErrors(wb, *g.ComparisonSurface);
 }
 

@@ -419,6 +419,5 @@ void WriteAllDirections(Workbench& wb) {
   if (!out) throw FileError("Cannot write file " + path);
 }
 
-void PCAICADirections(Workbench&) {}
 
 }  // namespace wl

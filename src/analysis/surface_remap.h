@@ -16,8 +16,6 @@ void PrepareSurfaceModification(Workbench& wb);
 void ModifySurfacePlot(Workbench& wb);
 void WriteTrainingDirections(Workbench& wb);
 void WriteAllDirections(Workbench& wb);
-// "PCA / ICA Directions": nothing.
-void PCAICADirections(Workbench& wb);
 
 // The cell (xs, ys) of the prepared grid, relative to its centre, that the re-mapped cell (x, y) takes:
 // the cell turned by fi * pi / 180 * sin(1.5 * pi * r / 200) about the centre (r its distance). Not for

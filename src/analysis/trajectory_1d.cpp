@@ -105,7 +105,7 @@ void DrawTrajectory1D(Workbench& wb) {
 }
 
 void ShowTrajectory1D(Workbench& wb) {
-  if (!wb.ESDone) return;
+  if (!SurfaceDoneFor(wb, "TR 1D")) return;
   if (!ComponentsFitFor(wb, "TR 1D")) return;
   if (!PointSizeMakesPicture(wb, FieldInt(wb.Form1.PSEdit))) return;
   wb.EForm.Shown = true;
@@ -132,7 +132,7 @@ void TR1DMouseDown(Workbench& wb, int x, int y, bool ctrl) {
 }
 
 void ExtrapolateTrajectory(Workbench& wb) {
-  if (!wb.ESDone) return;
+  if (!SurfaceDoneFor(wb, "TR EX")) return;
   // The last weights move along the components in use, which must be of this network.
   if (!ComponentsFitFor(wb, "TR EX")) return;
   const int E = std::max(0, wb.NumOfEpochs);

@@ -161,7 +161,7 @@ void DrawDetailedTrajectory2D(Workbench& wb) {
 }
 
 void ShowTrajectory2D(Workbench& wb) {
-  if (!wb.ESDone) return;
+  if (!SurfaceDoneFor(wb, "TR 2D")) return;
   TLT2& w = wb.LT2;
   if (!ComponentsFitFor(wb, "TR 2D")) return;
   const int ps = FieldInt(wb.Form1.PSEdit);

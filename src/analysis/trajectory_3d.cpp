@@ -168,7 +168,7 @@ void DrawTrajectoryLine3D(Workbench& wb) {
 }
 
 void ShowTrajectory3D(Workbench& wb) {
-  if (!wb.ESDone) return;
+  if (!SurfaceDoneFor(wb, "TR 3D")) return;
   TLT3& w = wb.LT3;
   if (!ComponentsFitFor(wb, "TR 3D")) return;
   const int ps = FieldInt(wb.Form1.PSEdit);

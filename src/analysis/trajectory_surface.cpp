@@ -17,6 +17,7 @@
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
+#include "state/analysis_shapes.h"
 #include "training/prepare_run.h"
 
 namespace wl {
@@ -266,7 +267,11 @@ void DrawTrajectoryPart2(Workbench& wb) {
 
 void TrajectoryMenuCommand(Workbench& wb) {
   // A surface's picture to draw on (also one of "Lines in Plot" 0, which has no grid).
-  if (!wb.ESDone || Pictures(wb.NG3D).SurfaceBitmap.isNull()) return;
+  if (!SurfaceDoneFor(wb, "Trajectory  W")) return;
+  if (Pictures(wb.NG3D).SurfaceBitmap.isNull()) {
+    wb.Plat.ShowMessage(AgainMessage("Trajectory  W"));
+    return;
+  }
   DrawTrajectory(wb);
 }
 
@@ -320,7 +325,12 @@ void WriteWPCFiles(Workbench& wb) {
 
 void WPCButtonCommand(Workbench& wb) {
   // The components come from the surface's PCA; the weights from the run it belongs to.
-  if (!wb.ESDone || wb.PlotComponents.size() < 2 || !RunRecorded(wb)) return;
+  const char* const command = "W[max_e]-W[0] and PCx[w]";
+  if (!SurfaceDoneFor(wb, command)) return;
+  if (wb.PlotComponents.size() < 2 || !RunRecorded(wb)) {
+    wb.Plat.ShowMessage(AgainMessage(command));
+    return;
+  }
   WriteWPCFiles(wb);
 }
 

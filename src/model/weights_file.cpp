@@ -10,6 +10,7 @@
 #include "state/hooks.h"
 #include "state/report_opener.h"
 #include "model/create_network.h"
+#include "model/data_file.h"
 #include "model/read_parameters.h"
 #include "model/settings_file.h"
 #include "state/workbench.h"
@@ -490,9 +491,14 @@ void RestoreInitialWeights(Workbench& wb) {
 }
 
 void EliminateFeaturesByWeights(Workbench& wb) {
-  if (NetworkLayers(wb) < 2 || wb.Layers.size() < 2 || wb.Layers[0] < 1 || wb.Layers[1] < 1 || wb.NumOfWeights < 2 ||
-      wb.ResultsPrefix.empty())
+  if (wb.ResultsPrefix.empty()) {
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return;
+  }
+  if (NetworkLayers(wb) < 2 || wb.Layers.size() < 2 || wb.Layers[0] < 1 || wb.Layers[1] < 1 || wb.NumOfWeights < 2) {
+    wb.Plat.ShowMessage("No network has been created yet. Create the network first (Create Network).");
+    return;
+  }
   // Input f must be feature f: one input per feature, all continuous.
   if (wb.Layers[0] != wb.NumOfFeatures || static_cast<int>(wb.Features.size()) < wb.NumOfFeatures) {
     wb.Plat.ShowMessage(

@@ -40,8 +40,7 @@ void AddDirectionHandlers(std::vector<HandlerRow>& t) {
   t.push_back({"Button7", ControlEvent::MouseReleased, [](Workbench& wb) { WMErrorCheck(wb); }});
   t.push_back({"CompareDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteTrainingDirections(wb); },
                false, RowMark::Work});
-  t.push_back({"PCAICADirections1", ControlEvent::MouseReleased, [](Workbench& wb) { PCAICADirections(wb); },
-               false, RowMark::Work});
+  // "PCA / ICA Directions" has no action: no row, and its item is greyed.
   t.push_back({"AllDirections1", ControlEvent::MouseReleased, [](Workbench& wb) { WriteAllDirections(wb); },
                false, RowMark::Work});
   t.push_back({"LocalPCA1", ControlEvent::MouseReleased, [](Workbench& wb) { RunLocalPCA(wb); },

@@ -278,11 +278,15 @@ TEST_F(ErrorSurfaceTest, HighQualityExportsPictureAndPick) {
 }
 
 TEST_F(ErrorSurfaceTest, RefusalsAndTheirMessages) {
-  // Nothing before a first surface; "PCA  V" says what it needs.
-  ErrorSurfaceEpsButton(*wb);
+  // Before a first surface the surface window's own buttons do nothing (the window is not shown yet);
+  // "EPS" and "PCA  V" say what they need.
   MirrorSurfaceC1(*wb);
   SaveErrorSurface(*wb, 0);
   EXPECT_TRUE(plat.Messages.empty());
+  ErrorSurfaceEpsButton(*wb);
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages.back().Text, "EPS : compute the surface first (SVD + Plot).");
+  plat.Messages.clear();
   PlotErrorSurfacePCAV(*wb);
   ASSERT_EQ(plat.Messages.size(), 1u);
   EXPECT_EQ(plat.Messages.back().Text, "PCA  V : compute the surface first (SVD + Plot).");

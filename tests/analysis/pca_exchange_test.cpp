@@ -262,12 +262,13 @@ TEST_F(CosinesTest, FilesThatDoNotFitAreRefusedBeforeTheResultIsTouched) {
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()), "File " + s + ", line 3: it holds fewer than 3 values");
   }
-  // A cancelled load: Compare does nothing.
+  // A cancelled load: Compare has no second file, and says so.
   plat.OpenAnswers.push_back(std::nullopt);
   SelectWMFile(*wb, 1);
   plat.Messages.clear();
   CompareWMFiles(*wb);
-  EXPECT_TRUE(plat.Messages.empty());
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages[0].Text, "Compare : choose the two weight-matrix files first (Load WM).");
 }
 
 // The weight count is that of the last line that holds values: blank lines at the end of either file (or

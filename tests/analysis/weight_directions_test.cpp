@@ -478,10 +478,6 @@ TEST_F(DirectionsTest, DirectionTables) {
   EXPECT_EQ(Words(ip[33 + 11]).size(), 4u + 12u);
   // Epoch 4's step is zero: its length 0 and its cosines 0.
   EXPECT_EQ(Words(ip[33 + 4])[1], "0.00000");
-
-  // "PCA / ICA Directions" writes nothing.
-  PCAICADirections(*wb);
-  EXPECT_TRUE(plat.Messages.size() == 1u);
 }
 
 TEST_F(DirectionsTest, LocalPCASegmentsAndPicture) {

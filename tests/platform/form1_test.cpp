@@ -247,12 +247,13 @@ TEST_F(Form1Table, MaskedFieldsKeepTheirBlanks) {
   EXPECT_EQ(form.EpochEditT2.Text(), "500    ");
 }
 
-// Only the signal-table and class-error boxes start disabled, and the two menu items that have no action.
+// Only the signal-table and class-error boxes start disabled, and the three menu items that have no action.
 TEST_F(Form1Table, OnlyTheSignalTableClassErrorAndUnbuiltVariantBoxesStartDisabled) {
   std::set<std::string> disabled;
   for (Control* c : form.Controls())
     if (!c->Enabled()) disabled.insert(c->Name());
-  EXPECT_EQ(disabled, (std::set<std::string>{"SMSTBox", "OSTBox", "RadioClass", "TrajectoryV1", "Trajectory2W1"}));
+  EXPECT_EQ(disabled, (std::set<std::string>{"SMSTBox", "OSTBox", "RadioClass", "TrajectoryV1", "Trajectory2W1",
+                                                 "PCAICADirections1"}));
 }
 
 TEST_F(Form1Table, MainMenuInOrder) {

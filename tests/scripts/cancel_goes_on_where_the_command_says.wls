@@ -1,5 +1,5 @@
 # Where a dialog's cancel is part of the command, the command goes on after it: "Compare Rules" compares on
-# the set loaded, and "Load WM" cancelled clears the choice, so that "Compare" then does nothing.
+# the set loaded, and "Load WM" cancelled clears the choice, so that "Compare" then asks for the files.
 clock 00:00:10.000 2
 start
 answer open DATA/monk1.dat
@@ -19,5 +19,5 @@ click Button10
 answer open cancel
 click Button10
 click Button11
-expect no-message
+expect message "Compare : choose the two weight-matrix files first (Load WM)."
 expect no-file PCA/CosDir.txt

@@ -6,9 +6,11 @@ copy ../data/wm_cos_a.txt PCA/
 copy ../data/wm_cos_b.txt PCA/
 copy ../data/wm_cos_wide.txt PCA/
 
-# Nothing loaded: Compare does nothing.
+# Nothing loaded: Compare says what it needs.
+remember
 click Button11
-expect no-message
+expect message "Compare : choose the two weight-matrix files first (Load WM)."
+expect unchanged
 expect no-file PCA/CosDir.txt
 
 answer open PCA/wm_cos_a.txt

@@ -1,4 +1,4 @@
-# The 1-D trajectory and the extrapolation of an iris run: "TR 1D" and "TR EX" do nothing before a
+# The 1-D trajectory and the extrapolation of an iris run: "TR 1D" and "TR EX" refuse before a
 # surface; after "SVD + Plot" "TR EX" without marks puts the last epoch's weights back (old and new error
 # alike); the plot is drawn for two components (the panel saying what the axis past the trained epochs
 # is for), a target marked on each with Ctrl (a press without it marks nothing) and saved; "TR EX" moves
@@ -12,9 +12,12 @@ click RandomLinearInput1
 set EpochEditT2 12
 click Discrete1change
 expect no-message
+remember
 click Button3
+expect message "TR 1D : compute the surface first (SVD + Plot)."
 click Button2
-expect no-message
+expect message "TR EX : compute the surface first (SVD + Plot)."
+expect unchanged
 expect text ge "3.9628 / 125.081"
 
 click PlotT2

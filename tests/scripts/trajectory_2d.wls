@@ -1,4 +1,4 @@
-# The 2-D trajectory of an iris run: "TR 2D" does nothing before a surface, then draws after "SVD + Plot";
+# The 2-D trajectory of an iris run: "TR 2D" refuses before a surface, then draws after "SVD + Plot";
 # "EPS" writes PCA/TR.txt, "Save" the picture (the method in its name without blanks or brackets), and "Full Screen" redraws at the screen's size.
 clock 00:00:10.000 2
 start
@@ -9,8 +9,10 @@ click RandomLinearInput1
 set EpochEditT2 12
 click Discrete1change
 expect no-message
+remember
 click TR2DButton
-expect no-message
+expect message "TR 2D : compute the surface first (SVD + Plot)."
+expect unchanged
 
 click PlotT2
 expect no-message

@@ -1,4 +1,4 @@
-# The 3-D trajectory of an iris run: "TR 3D" does nothing before a surface, then draws in the box after
+# The 3-D trajectory of an iris run: "TR 3D" refuses before a surface, then draws in the box after
 # "SVD + Plot"; the arrows of its up-downs (and of the 2-D window's) redraw; "Save" writes the picture.
 clock 00:00:10.000 2
 start
@@ -9,8 +9,10 @@ click RandomLinearInput1
 set EpochEditT2 12
 click Discrete1change
 expect no-message
+remember
 click TR3DButton
-expect no-message
+expect message "TR 3D : compute the surface first (SVD + Plot)."
+expect unchanged
 expect text LT3 "Trajectory 3D"
 
 click PlotT2

@@ -1,5 +1,5 @@
 # The trajectory over the error surface of an iris VSS run: "Trajectory  W" and "W[max_e]-W[0] and
-# PCx[w]" do nothing before a surface; "SVD + Plot" draws the "Color Trajectory"; a right click near an
+# PCx[w]" refuse before a surface; "SVD + Plot" draws the "Color Trajectory"; a right click near an
 # epoch's point shows its recorded error and puts its weights into the trajectory weight window; the
 # "_WPC" files; the blue and detailed styles; an online backpropagation run and a batch run after it.
 clock 00:00:10.000 2
@@ -13,10 +13,12 @@ click Discrete1change
 expect no-message
 expect text Label19 "Sa-DH2 (VSS)"
 
+remember
 click TrajectoryW1
-expect no-message
+expect message "Trajectory  W : compute the surface first (SVD + Plot)."
 click Button12
-expect no-message
+expect message "W[max_e]-W[0] and PCx[w] : compute the surface first (SVD + Plot)."
+expect unchanged
 expect no-file results/iris_86410_WPC0.txt
 
 select NG3D.TRBox 1

@@ -59,5 +59,4 @@ expect no-message
 expect line results/xor_86410_TRdir.txt 1 "  cos(W[e],PCA)   cos(W[e]-W[e-1],PCA)   Error[e]    ||W[e]||   cos(W[e],W[12])     cos(W[e]-W[e-1],W[12]-W[0])  cos(W[e],PCA)   cos(W[e]-W[e-1],PCA)"
 click AllDirections1
 expect message "All Directions needs the PCA and ICA directions read from the Matlab files"
-click PCAICADirections1
-expect no-message
+expect disabled PCAICADirections1

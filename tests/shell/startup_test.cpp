@@ -213,9 +213,9 @@ TEST_F(StartupTest, CommandsWithoutHandlerAreDisabled) {
   // The menus that hold items open whatever their items are; "Help" has its handler.
   for (const char* name : {"SelectTestSet1", "SMTraining1", "NGTraining1", "Tools1", "Help1"})
     EXPECT_TRUE(wb->Form1.Find(name)->Enabled()) << name;
-  // The list of the commands without a handler: the two menu items that have no action.
+  // The list of the commands without a handler: the three menu items that have no action.
   EXPECT_EQ(DisableUnbuiltCommands(*wb), disabled);
-  EXPECT_EQ(disabled, (std::vector<std::string>{"TrajectoryV1", "Trajectory2W1"}));
+  EXPECT_EQ(disabled, (std::vector<std::string>{"TrajectoryV1", "Trajectory2W1", "PCAICADirections1"}));
 }
 
 }  // namespace

@@ -28,13 +28,16 @@ TEST_F(TrajectoryCommandsTest, MarksThenTRExThenContinueTraining) {
   ConnectHandlers(*wb);
   StartProgram(*wb);
   TForm1& f = wb->Form1;
-  // Before a surface the three buttons do nothing; "Continue training" says there is no data set.
+  // Before a surface the three buttons ask for it; "Continue training" says there is no data set.
   for (Button* b : {&f.TR3DButton, &f.Button3, &f.Button2, &f.NTButton}) {
     ASSERT_TRUE(b->Enabled()) << b->Name();
     b->UserClick();
   }
-  ASSERT_EQ(plat.Messages.size(), 1u);
-  EXPECT_EQ(plat.Messages[0].Text, kNoDataSetYet);
+  ASSERT_EQ(plat.Messages.size(), 4u);
+  EXPECT_EQ(plat.Messages[0].Text, "TR 3D : compute the surface first (SVD + Plot).");
+  EXPECT_EQ(plat.Messages[1].Text, "TR 1D : compute the surface first (SVD + Plot).");
+  EXPECT_EQ(plat.Messages[2].Text, "TR EX : compute the surface first (SVD + Plot).");
+  EXPECT_EQ(plat.Messages[3].Text, kNoDataSetYet);
   plat.Messages.clear();
   EXPECT_FALSE(wb->LT3.Ready);
 

@@ -4,7 +4,8 @@
 // cancelled; when it showed nothing (no message, question, dialog, editor, help or window) and published
 // no file, yet what the boundary keeps changed, it ended before its work without a word and the trust kept
 // what it changed. A SmallChange row may change fields in silence, but never the data set or the network.
-// The state is taken by the scripts' oracle, written apart from the boundary's own keeping.
+// A Work row of the main or the progress window, which the user always sees, that showed, wrote and changed
+// nothing had nothing to do and must have said so. The state is taken by the scripts' oracle, written apart from the boundary's own keeping.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <QImage>
 
 #include "analysis/graph_data_pictures.h"
+#include "analysis/ng3d_pictures.h"
 #include "driver/kept_state_oracle.h"
 #include "platform/scripted_platform.h"
 #include "shell/command.h"
@@ -171,6 +173,8 @@ std::vector<Trusted> TrustedRows() {
   for (Trusted& row : t) {
     if (row.Table == "GraphData" && row.Control == "StartButton")  // "START" draws the data plot
       row.ShowedWork = [](Workbench& wb) { return HasDrawing(Pictures(*wb.GraphDataWindows.back()).DataPlotBitmap); };
+    if (row.Table == "main" && row.Control == "TrajectoryW1")  // draws the trajectory on the surface's picture
+      row.ShowedWork = [](Workbench& wb) { return wb.ESDone && HasDrawing(Pictures(wb.NG3D).SurfaceBitmap); };
     if (row.Table == "main" && row.Control == "Button2")  // "TR EX" shows the errors before and after the move
       row.ShowedWork = [](Workbench& wb) { return wb.Form1.ge.Text().rfind("O=", 0) == 0; };
   }
@@ -211,7 +215,15 @@ TEST(WorkRowsSurveyTest, TrustedRowsHaveNoSilentEnd) {
       if (row.ShowedWork && row.ShowedWork(*p.wb)) continue;
       std::vector<script::KeptDifference> silent;
       bool published = false;
-      for (const auto& d : script::KeptDifferences(before, script::TakeKeptState(*p.wb))) {
+      const std::vector<script::KeptDifference> all = script::KeptDifferences(before, script::TakeKeptState(*p.wb));
+      // A Work row of a window the user always sees (the main window, the progress window) that showed,
+      // wrote and changed nothing had nothing to do and did not say so.
+      if (row.Mark == RowMark::Work && all.empty() && (row.Table == "main" || row.Table == "GTP") &&
+          !KnownSilentEnds().count(id)) {
+        findings += id + " (Work): did nothing and said nothing\n";
+        continue;
+      }
+      for (const auto& d : all) {
         if (d.Area == "files")
           published = true;
         else if (row.Mark == RowMark::Work || !SmallChangeMayTouch(d.Area))

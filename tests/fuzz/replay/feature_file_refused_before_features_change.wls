@@ -49,7 +49,6 @@ select OutTF 1
 click ShowWeights1
 click TrajectoryW1
 click RandomLinearInput1
-click PCAICADirections1
 set NG3D.c2box "0"
 click NG_old
 select HidPerOutEdit 7

@@ -35,7 +35,6 @@ click RandomLinearInput1
 click SaveCurrentWeightstoFile1
 click NG_old
 click GeneticAlg1
-click PCAICADirections1
 click N2W1
 click Button4
 set elimdVEdit "1"
