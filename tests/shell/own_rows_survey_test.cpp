@@ -18,9 +18,8 @@
 #include "platform/controls.h"
 #include "platform/scripted_platform.h"
 #include "shell/command.h"
-#include "shell/data_visualization.h"
-#include "shell/picture_viewer.h"
 #include "shell/startup.h"
+#include "shell/survey_rows.h"
 #include "state/workbench.h"
 
 namespace wl {
@@ -266,37 +265,14 @@ std::string RowId(const std::string& table, const std::string& control, ControlE
   return table + " " + control + (e.empty() ? "" : " (" + e + ")");
 }
 
-void AddRows(std::vector<OwnRow>& out, const std::string& table, const std::vector<HandlerRow>& rows) {
-  for (const HandlerRow& row : rows)
-    if (row.Mark == RowMark::Own && row.Run) out.push_back({RowId(table, row.Control, row.Event), nullptr, row.Run});
-}
-
-template <class W>
-void AddWindowRows(std::vector<OwnRow>& out, const std::string& table, const char* opener,
-                   const std::vector<WindowHandlerRow<W>>& rows, W& (*window)(Workbench&)) {
-  for (const auto& row : rows)
-    if (row.Mark == RowMark::Own)
-      out.push_back({RowId(table, row.Control, row.Event), [opener](Program& p) { p.Click(opener); },
-                     [run = row.Run, window](Workbench& wb) { run(wb, window(wb)); }});
-}
-
 std::vector<OwnRow> OwnRows() {
   std::vector<OwnRow> t;
-  AddRows(t, "main", HandlerTable());
-  AddRows(t, "GTP", GTPHandlerTable());
-  AddRows(t, "NGF", NGFHandlerTable());
-  AddRows(t, "ES Weights", WeightFormHandlerTable(0));
-  AddRows(t, "Trajectory Weights", WeightFormHandlerTable(1));
-  for (const char* w : {"HRF", "ORF", "HPF", "OPF"}) AddRows(t, w, RepresentationHandlerTable(w));
-  AddRows(t, "NG3D", NG3DHandlerTable());
-  AddRows(t, "Form2", Form2HandlerTable());
-  AddRows(t, "LT2", LT2HandlerTable());
-  AddRows(t, "LT3", LT3HandlerTable());
-  AddRows(t, "EForm", EFormHandlerTable());
-  AddWindowRows<TGraphData>(t, "GraphData", "Graphical1", GraphDataHandlerTable(),
-                            [](Workbench& wb) -> TGraphData& { return *wb.GraphDataWindows.back(); });
-  AddWindowRows<TPrzegladaj>(t, "Przegladaj", "Browser1", ViewerHandlerTable(),
-                             [](Workbench& wb) -> TPrzegladaj& { return *wb.Przegladaj; });
+  for (test::SurveyRow& row : test::AllSurveyRows()) {
+    if (row.Mark != RowMark::Own) continue;
+    std::function<void(Program&)> open;
+    if (!row.Opener.empty()) open = [opener = row.Opener](Program& p) { p.Click(opener); };
+    t.push_back({RowId(row.Table, row.Control, row.Event), std::move(open), std::move(row.Run)});
+  }
   return t;
 }
 

@@ -25,9 +25,8 @@
 #include "driver/kept_state_oracle.h"
 #include "platform/scripted_platform.h"
 #include "shell/command.h"
-#include "shell/data_visualization.h"
-#include "shell/picture_viewer.h"
 #include "shell/startup.h"
+#include "shell/survey_rows.h"
 #include "state/workbench.h"
 
 namespace wl {
@@ -137,39 +136,14 @@ bool HasDrawing(const QImage& picture) {
   return false;
 }
 
-void AddRows(std::vector<Trusted>& out, const std::string& table, const std::vector<HandlerRow>& rows) {
-  for (const HandlerRow& row : rows)
-    if (row.Mark != RowMark::Own && row.Run) out.push_back({table, row.Control, row.Mark, nullptr, row.Run});
-}
-
-// The rows of a window made on use act on the window whose control fired: the main window's command that
-// makes it is clicked first.
-template <class W>
-void AddWindowRows(std::vector<Trusted>& out, const std::string& table, const char* opener,
-                   const std::vector<WindowHandlerRow<W>>& rows, W& (*window)(Workbench&)) {
-  for (const auto& row : rows)
-    if (row.Mark != RowMark::Own)
-      out.push_back({table, row.Control, row.Mark, [opener](Program& p) { p.Click(opener); },
-                     [run = row.Run, window](Workbench& wb) { run(wb, window(wb)); }});
-}
-
 std::vector<Trusted> TrustedRows() {
   std::vector<Trusted> t;
-  AddRows(t, "main", HandlerTable());
-  AddRows(t, "GTP", GTPHandlerTable());
-  AddRows(t, "NGF", NGFHandlerTable());
-  AddRows(t, "ES Weights", WeightFormHandlerTable(0));
-  AddRows(t, "Trajectory Weights", WeightFormHandlerTable(1));
-  for (const char* w : {"HRF", "ORF", "HPF", "OPF"}) AddRows(t, w, RepresentationHandlerTable(w));
-  AddRows(t, "NG3D", NG3DHandlerTable());
-  AddRows(t, "Form2", Form2HandlerTable());
-  AddRows(t, "LT2", LT2HandlerTable());
-  AddRows(t, "LT3", LT3HandlerTable());
-  AddRows(t, "EForm", EFormHandlerTable());
-  AddWindowRows<TGraphData>(t, "GraphData", "Graphical1", GraphDataHandlerTable(),
-                            [](Workbench& wb) -> TGraphData& { return *wb.GraphDataWindows.back(); });
-  AddWindowRows<TPrzegladaj>(t, "Przegladaj", "Browser1", ViewerHandlerTable(),
-                             [](Workbench& wb) -> TPrzegladaj& { return *wb.Przegladaj; });
+  for (test::SurveyRow& row : test::AllSurveyRows()) {
+    if (row.Mark == RowMark::Own) continue;
+    std::function<void(Program&)> open;
+    if (!row.Opener.empty()) open = [opener = row.Opener](Program& p) { p.Click(opener); };
+    t.push_back({row.Table, row.Control, row.Mark, std::move(open), std::move(row.Run)});
+  }
   for (Trusted& row : t) {
     if (row.Table == "GraphData" && row.Control == "StartButton")  // "START" draws the data plot
       row.ShowedWork = [](Workbench& wb) { return HasDrawing(Pictures(*wb.GraphDataWindows.back()).DataPlotBitmap); };
