@@ -35,7 +35,7 @@ void ShowStatus(Workbench& wb, const std::string& text) {
 bool PCAOnData(Workbench& wb) {
   const int n = wb.NumOfFeatures, N = wb.NumOfVectors;
   if (N < 1 || n < 1 || static_cast<int>(wb.Data.size()) < N)
-    throw WlError("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
+    throw WlError(kNoDataSetYet);
   std::vector<double> mean(static_cast<std::size_t>(n), 0.0);
   for (int v = 0; v < N; ++v)
     for (int f = 0; f < n; ++f) mean[static_cast<std::size_t>(f)] += wb.Data[static_cast<std::size_t>(v)][static_cast<std::size_t>(f)];

@@ -13,6 +13,7 @@
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
+#include "model/create_network.h"
 
 namespace wl {
 
@@ -80,7 +81,7 @@ void ReadDirections(Workbench& wb, const std::string& path, int count, std::vect
 // The readers refuse without a message when a file is missing or no training has been run; the reason, for
 // the command to say.
 std::string ReadersRefusal(const Workbench& wb, const std::string& a, const std::string& b) {
-  if (wb.NumOfWeights <= 0) return "No network has been created yet. Create the network first (Create Network).";
+  if (wb.NumOfWeights <= 0) return kNoNetworkYet;
   if (wb.StartError == 0.0)
     return "No training has been run yet: the components read are those of the last training. Train the network "
            "first.";

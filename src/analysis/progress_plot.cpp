@@ -589,11 +589,7 @@ void CompareErrorsButton(Workbench& wb) {
     ResizeTrainingProgressPlot(wb);
     return;
   }
-  if (!SurfaceDoneFor(wb, "Comp Err")) return;
-  if (!g.ComparisonSurface) {
-    wb.Plat.ShowMessage(AgainMessage("Comp Err"));
-    return;
-  }
+  if (!SurfaceFitsFor(wb, "Comp Err", g.ComparisonSurface.has_value())) return;
   CompareErrors(wb, *g.ComparisonSurface);
 }
 

@@ -267,11 +267,7 @@ void DrawTrajectoryPart2(Workbench& wb) {
 
 void TrajectoryMenuCommand(Workbench& wb) {
   // A surface's picture to draw on (also one of "Lines in Plot" 0, which has no grid).
-  if (!SurfaceDoneFor(wb, "Trajectory  W")) return;
-  if (Pictures(wb.NG3D).SurfaceBitmap.isNull()) {
-    wb.Plat.ShowMessage(AgainMessage("Trajectory  W"));
-    return;
-  }
+  if (!SurfaceFitsFor(wb, "Trajectory  W", !Pictures(wb.NG3D).SurfaceBitmap.isNull())) return;
   DrawTrajectory(wb);
 }
 
@@ -325,12 +321,7 @@ void WriteWPCFiles(Workbench& wb) {
 
 void WPCButtonCommand(Workbench& wb) {
   // The components come from the surface's PCA; the weights from the run it belongs to.
-  const char* const command = "W[max_e]-W[0] and PCx[w]";
-  if (!SurfaceDoneFor(wb, command)) return;
-  if (wb.PlotComponents.size() < 2 || !RunRecorded(wb)) {
-    wb.Plat.ShowMessage(AgainMessage(command));
-    return;
-  }
+  if (!SurfaceFitsFor(wb, "W[max_e]-W[0] and PCx[w]", wb.PlotComponents.size() >= 2 && RunRecorded(wb))) return;
   WriteWPCFiles(wb);
 }
 

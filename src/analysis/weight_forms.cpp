@@ -11,6 +11,7 @@
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
+#include "model/create_network.h"
 
 namespace wl {
 
@@ -53,7 +54,7 @@ int PointSizeOf(const Workbench& wb) { return FieldInt(wb.Form1.PSEdit); }
 
 void RequireNetwork(const Workbench& wb) {
   if (wb.Net.size() < 2 || wb.Layers.size() != wb.Net.size())
-    throw WlError("No network has been created yet. Create the network first (Create Network).");
+    throw WlError(kNoNetworkYet);
 }
 
 std::string LayerSizes(const Workbench& wb) {

@@ -16,6 +16,7 @@
 #include "platform/rounding.h"
 #include "platform/text_file.h"
 #include "training/prepare_run.h"
+#include "model/create_network.h"
 
 namespace wl {
 
@@ -169,7 +170,7 @@ bool BuildWMForMatlab(Workbench& wb) {
   TForm1& f = wb.Form1;
   const std::string matlabPath = wb.Path(kMatlabFile);
   const bool matlab = f.TrainingInMatlab.Checked();
-  if (wb.Net.size() < 2) throw WlError("No network has been created yet. Create the network first (Create Network).");
+  if (wb.Net.size() < 2) throw WlError(kNoNetworkYet);
   const WeightShape shape = NetworkShape(wb);
   const int N = static_cast<int>(shape.RowSize);
 

@@ -21,8 +21,6 @@ namespace wl {
 
 namespace {
 
-const char* const kNoDataSet = "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
-const char* const kNoNetwork = "No network has been created yet. Create the network first (Create Network).";
 
 // A value of the listings and the accuracies: fixed notation with `digits` decimals, at most `precision`
 // significant digits.
@@ -331,11 +329,11 @@ void WriteWeightListing(Workbench& wb) {
 
 bool WriteResultFile(Workbench& wb, std::uint8_t mode, void (*after)(Workbench& wb)) {
   if (!HasDataSet(wb)) {
-    wb.Plat.ShowMessage(kNoDataSet);
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return false;
   }
   if (!HasNetwork(wb)) {
-    wb.Plat.ShowMessage(kNoNetwork);
+    wb.Plat.ShowMessage(kNoNetworkYet);
     return false;
   }
   const bool cv = wb.InCrossvalidation;

@@ -9,6 +9,7 @@
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
+#include "model/data_file.h"
 
 namespace wl {
 
@@ -223,7 +224,7 @@ int CreateNetwork(Workbench& wb, std::uint8_t scheme) {
   wb.OutputPlotMode = 0;
   // A network is built for the data set read: without one nothing is read or changed.
   if (wb.Features.empty() && wb.NumOfVectors < 1) {
-    wb.Plat.ShowMessage("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return NetworkParametersFailed;
   }
   const NetworkDescription kept(wb);

@@ -59,6 +59,9 @@ std::string PerceptronStructureRefusal(const Workbench& wb, const std::string& c
 // ends without a word on a step network it cannot train.
 int CreatePerceptron(Workbench& wb, std::uint8_t scheme, const std::string& command);
 
+// The refusal of a command that needs a network before one has been created.
+inline constexpr const char* kNoNetworkYet = "No network has been created yet. Create the network first (Create Network).";
+
 // Label56 := "Vectors=" NumOfVectors "  L0=" Layers[0] "  L1=" Layers[1] "  L2=" NumOfClasses: the
 // network as it stands (after a build, and after a pruning took inputs away).
 void ShowNetworkCaption(Workbench& wb);

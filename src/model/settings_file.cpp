@@ -604,7 +604,7 @@ void SaveSettings(Workbench& wb, bool toResults) {
 
 bool ShowParameterFile(Workbench& wb) {
   if (wb.ResultsPrefix.empty()) {
-    wb.Plat.ShowMessage("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return false;
   }
   SaveSettings(wb, true);

@@ -23,7 +23,6 @@ namespace wl {
 
 namespace {
 
-const char* const kNoDataSet = "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
 
 int NetworkLayers(const Workbench& wb) { return std::min<int>(wb.NumOfLayers, static_cast<int>(wb.Net.size())); }
 
@@ -108,7 +107,7 @@ void SaveWeights(Workbench& wb, std::uint8_t mode) {
   if (wb.InCrossvalidation) return;
   if (mode != 0 && mode != 1 && mode != 3) return;
   if (wb.ResultsPrefix.empty()) {
-    wb.Plat.ShowMessage(kNoDataSet);
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return;
   }
   const std::string path = wb.ResultsPrefix + (mode == 0 ? "_InitWeights.txt" : "_FinalWeights.txt");
@@ -360,7 +359,7 @@ bool LoadWeights(Workbench& wb, std::string fileName) {
   // Without a data set no network can be built to take the weights: the user is told so before choosing a
   // file for nothing.
   if (wb.Features.empty() && wb.NumOfVectors < 1) {
-    wb.Plat.ShowMessage(kNoDataSet);
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return false;
   }
   // The file is chosen before the network is rebuilt, so that a cancelled dialog leaves the trained
@@ -496,7 +495,7 @@ void EliminateFeaturesByWeights(Workbench& wb) {
     return;
   }
   if (NetworkLayers(wb) < 2 || wb.Layers.size() < 2 || wb.Layers[0] < 1 || wb.Layers[1] < 1 || wb.NumOfWeights < 2) {
-    wb.Plat.ShowMessage("No network has been created yet. Create the network first (Create Network).");
+    wb.Plat.ShowMessage(kNoNetworkYet);
     return;
   }
   // Input f must be feature f: one input per feature, all continuous.

@@ -60,8 +60,8 @@ void CutPointShiftSearch(Workbench& wb) {
   // The search moves a cut point of the file: without it there is nothing to move, which is said.
   if (!FileExists(path)) {
     wb.Plat.ShowMessage("The cut-point file " + path + " does not exist: the shift search moves a cut point read "
-                        "from it. Name an existing file in \"Discretization file\", or clear \"Shift feature\" to "
-                        "train without the search.");
+                        "from it. Name an existing file in \"" + wb.Form1.DiscrFileEdit.Caption() + "\", or clear \"" +
+                        wb.Form1.ShiftEdit1.Caption() + "\" to train without the search.");
     return;
   }
   const int f = FieldInt(wb.Form1.ShiftEdit1);

@@ -16,12 +16,12 @@
 #include "smlp/smlp_network.h"
 #include "state/hooks.h"
 #include "state/workbench.h"
+#include "model/data_file.h"
 
 namespace wl {
 
 namespace {
 
-const char* const kNoDataSet = "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
 
 void OpenLog(GARun& run) {
   run.Log.open(run.LogName, std::ios::binary | std::ios::trunc);
@@ -248,7 +248,7 @@ std::string GAFieldsRefusal(const TForm1& form) {
 void RunGeneticAlgorithm(Workbench& wb, std::uint8_t mode) {
   if (mode != 1 && mode != 5) return;
   if (wb.ResultsPrefix.empty() || wb.NumOfVectors <= 0 || wb.NumOfFeatures <= 0) {
-    wb.Plat.ShowMessage(kNoDataSet);
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return;
   }
   GARun run;

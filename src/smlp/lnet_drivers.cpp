@@ -13,12 +13,12 @@
 #include "smlp/smlp_driver.h"
 #include "smlp/lnum_grad.h"
 #include "state/workbench.h"
+#include "model/data_file.h"
 
 namespace wl {
 
 namespace {
 
-const char* const kNoDataSet = "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
 
 // The run log is closed at every exit of a run.
 class RunLog {
@@ -50,7 +50,7 @@ class RunLog {
 // What the L-net needs before anything is written: the message that refuses the run, or "".
 std::string LNetRefusal(Workbench& wb) {
   if (wb.NumOfVectors <= 0 || wb.NumOfFeatures <= 0 || wb.NumOfClasses <= 0 || wb.ResultsPrefix.empty())
-    return kNoDataSet;
+    return kNoDataSetYet;
   if (static_cast<int>(wb.HidPerOut.size()) < wb.NumOfClasses) wb.HidPerOut.resize(static_cast<std::size_t>(wb.NumOfClasses), 0);
   for (int c = 1; c < wb.NumOfClasses; ++c)
     if (wb.HidPerOut[static_cast<std::size_t>(c)] != wb.HidPerOut[0])

@@ -15,6 +15,7 @@
 #include "smlp/smlp_network.h"
 #include "smlp/step_rules.h"
 #include "state/workbench.h"
+#include "model/data_file.h"
 
 namespace wl {
 
@@ -82,7 +83,7 @@ bool StartNofMBuild(Workbench& wb, int& groups, int& inputs) {
   const int k = wb.NumOfClasses;
   const int nf = wb.NumOfFeatures;
   if (wb.NumOfVectors <= 0 || k <= 0 || nf <= 0 || static_cast<int>(wb.Features.size()) < nf) {
-    wb.Plat.ShowMessage("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return false;
   }
   if (static_cast<int>(wb.HidPerOut.size()) < k) wb.HidPerOut.resize(static_cast<std::size_t>(k), 0);

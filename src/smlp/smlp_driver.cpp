@@ -36,7 +36,6 @@ namespace wl {
 
 namespace {
 
-const char* const kNoDataSet = "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
 
 // The run log is closed at every exit of a run.
 class LogFileGuard {
@@ -255,7 +254,7 @@ bool RunSMLP(Workbench& wb, std::uint8_t mode) {
   // set first (Compare Rules, SMLP Training, a crossvalidation) has it put back by the command boundary.
   if (const std::string refusal = UnavailableOption(mode); !refusal.empty()) throw WlError(refusal);
   if (RequireParameters(wb, 10)) return false;
-  if (wb.NumOfVectors <= 0 || wb.NumOfFeatures <= 0 || wb.ResultsPrefix.empty()) throw WlError(kNoDataSet);
+  if (wb.NumOfVectors <= 0 || wb.NumOfFeatures <= 0 || wb.ResultsPrefix.empty()) throw WlError(kNoDataSetYet);
   if (form.lunitsbox.Checked() && mode != 10 && mode != 11)
     if (const std::string refusal = LUnitRefusal(wb); !refusal.empty()) throw WlError(refusal);
   // What the builders would refuse on the hidden neurons per class is refused before the run changes

@@ -22,12 +22,12 @@
 #include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "state/workbench.h"
+#include "model/data_file.h"
 
 namespace wl {
 
 namespace {
 
-const char* const kNoDataSet = "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
 
 [[noreturn]] void NotFitting() {
   throw WlError("The SMLP network does not fit the data set. Train the network again.");
@@ -163,7 +163,7 @@ void RequireStepNetwork(const Workbench& wb) {
   } else if (wb.NetType == 5) {
     RequireFiveLayerNet(wb);
   } else if (wb.Net.empty() || wb.Net.back().empty()) {
-    throw WlError("No network has been created yet. Create the network first (Create Network).");
+    throw WlError(kNoNetworkYet);
   }
   if (wb.VectorClass.size() < static_cast<std::size_t>(wb.NumOfVectors)) NotFitting();
 }
@@ -187,7 +187,7 @@ int StepPrediction(const double* y, int outputs) {
 int CreateSMLPNetwork(Workbench& wb) {
   if (ReadParameters(wb, 10)) return NetworkParametersFailed;
   if (!HasDataSet(wb)) {
-    wb.Plat.ShowMessage(kNoDataSet);
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return NetworkParametersFailed;
   }
   if (!EqualHiddenCounts(wb)) return NetworkParametersFailed;
@@ -230,7 +230,7 @@ bool InitSMLPWeights(Workbench& wb, bool reseed) {
     wb.SMLPOutWeights = outWeights;
   }
   if (!HasDataSet(wb)) {
-    wb.Plat.ShowMessage(kNoDataSet);
+    wb.Plat.ShowMessage(kNoDataSetYet);
     return false;
   }
   if (!EqualHiddenCounts(wb)) return false;

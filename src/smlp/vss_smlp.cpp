@@ -14,6 +14,7 @@
 #include "state/report_opener.h"
 #include "state/workbench.h"
 #include "training/one_change.h"
+#include "model/data_file.h"
 
 namespace wl {
 
@@ -84,7 +85,7 @@ FieldReads VSSSMLPFieldReads(const TForm1& form) {
 
 std::string VSSSMLPPlanRefusal(const Workbench& wb) {
   if (wb.NumOfVectors <= 0 || wb.Features.empty())
-    return "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
+    return kNoDataSetYet;
   if (const std::string c = CheckClass(wb); !c.empty()) return c;
   // The folds build their perceptrons by the parameters on the data set's one-hot inputs: three layers
   // without crossover connections and with hidden neurons, as the conversion checks of each fold's
@@ -100,7 +101,7 @@ std::string VSSSMLPPlanRefusal(const Workbench& wb) {
 
 std::string VSSSMLPRefusal(const Workbench& wb) {
   if (wb.NumOfVectors <= 0 || wb.Features.empty())
-    return "No data set has been opened yet. Open a data set first (Open -> Open Training Set).";
+    return kNoDataSetYet;
   if (const std::string c = CheckClass(wb); !c.empty()) return c;
   const std::string notPerceptron = kNotPerceptron;
   if (wb.NetKind != 0 || wb.NumOfLayers != 3 || wb.Net.size() != 3 || wb.Layers.size() != 3) return notPerceptron;

@@ -220,6 +220,13 @@ bool SurfaceDoneFor(Workbench& wb, const std::string& command) {
   return false;
 }
 
+bool SurfaceFitsFor(Workbench& wb, const std::string& command, bool fits) {
+  if (!SurfaceDoneFor(wb, command)) return false;
+  if (fits) return true;
+  wb.Plat.ShowMessage(AgainMessage(command));
+  return false;
+}
+
 bool ComponentsFitFor(Workbench& wb, const std::string& command) {
   if (ComponentsFit(wb)) return true;
   wb.Plat.ShowMessage(AgainMessage(command));

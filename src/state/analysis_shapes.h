@@ -65,6 +65,9 @@ std::string AgainMessage(const std::string& command);
 // False, after "<command> : compute the surface first (SVD + Plot).", unless a surface was computed
 // (ESDone): the commands that redraw, search or modify the surface in place.
 bool SurfaceDoneFor(Workbench& wb, const std::string& command);
+// SurfaceDoneFor, then false after AgainMessage(command) unless what the command reads of the surface
+// still fits (`fits`, which a command computes from state that is there with or without a surface).
+bool SurfaceFitsFor(Workbench& wb, const std::string& command, bool fits);
 // False, after AgainMessage(command), unless the components fit.
 bool ComponentsFitFor(Workbench& wb, const std::string& command);
 

@@ -15,6 +15,7 @@
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
+#include "model/data_file.h"
 
 namespace wl {
 
@@ -88,7 +89,7 @@ void SelectBorderVectors(Workbench& wb, std::uint8_t mode) {
 
 void WriteVectorRangeDataFile(Workbench& wb, int first, int last) {
   if (wb.ResultsPrefix.empty())
-    throw WlError("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
+    throw WlError(kNoDataSetYet);
   first = std::max(first, 0);
   last = std::min(last, std::min(wb.NumOfVectors, static_cast<int>(wb.Data.size())) - 1);
   const int nf = wb.NumOfFeatures;

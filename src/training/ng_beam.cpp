@@ -22,6 +22,7 @@
 #include "training/ng_train.h"
 #include "training/ng_weights.h"
 #include "training/prepare_run.h"
+#include "model/data_file.h"
 
 namespace wl {
 
@@ -75,7 +76,7 @@ void LogNGBeamStep(Workbench& wb, Beam& beam, std::size_t c) {
 
 void TrainNGBeam(Workbench& wb, std::uint8_t method) {
   if (wb.ResultsPrefix.empty() || wb.NumOfVectors < 1)
-    throw WlError("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
+    throw WlError(kNoDataSetYet);
   // The beam's candidates are perceptrons built anew: the step network of the "SMLP" connections is
   // refused before the parameters are read.
   const std::string command = method == 4 ? "(Old-New)/Old if needed" : "(Old-New)/Old";

@@ -20,14 +20,16 @@
 #include "training/border_vectors.h"
 #include "training/prepare_run.h"
 #include "training/run_end.h"
+#include "model/create_network.h"
+#include "model/data_file.h"
 
 namespace wl {
 
 void RequireNetwork(const Workbench& wb) {
   if (wb.ResultsPrefix.empty() || wb.NumOfVectors < 1)
-    throw WlError("No data set has been opened yet. Open a data set first (Open -> Open Training Set).");
+    throw WlError(kNoDataSetYet);
   if (wb.Net.size() < 2 || wb.Net.size() != wb.Layers.size())
-    throw WlError("No network has been created yet. Create the network first (Create Network).");
+    throw WlError(kNoNetworkYet);
   if (static_cast<int>(wb.Net.size()) != wb.NumOfLayers)
     throw WlError("The network has " + IntToStr(static_cast<std::int64_t>(wb.Net.size())) +
                   " layers, the parameters ask for " + IntToStr(wb.NumOfLayers) + ". Create the network again.");

@@ -19,6 +19,7 @@
 #include "model/forward_pass.h"
 #include "model/layer_transfer.h"
 #include "training/mlp_beam_search.h"
+#include "model/create_network.h"
 
 namespace wl {
 
@@ -108,7 +109,7 @@ void RequireRecordableNetwork(const Workbench& wb) {
   // The records take the layers the parameters give; the network in place must have just those layers,
   // or a run would record one network and walk another.
   if (wb.Net.size() < 2 || wb.Net.size() != wb.Layers.size())
-    throw WlError("No network has been created yet. Create the network first (Create Network).");
+    throw WlError(kNoNetworkYet);
   if (static_cast<int>(wb.Net.size()) != wb.NumOfLayers)
     throw WlError("The network has " + IntToStr(static_cast<std::int64_t>(wb.Net.size())) +
                   " layers, the parameters ask for " + IntToStr(wb.NumOfLayers) + ". Create the network again.");
