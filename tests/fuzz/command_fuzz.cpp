@@ -31,8 +31,9 @@
 // network kinds (perceptron, Crossover, SMLP, N of M 4/5 and 5, constant and merging L, single class, XNG)
 // followed by the commands that read the network: results, surface, weights and continued training; the
 // "SMLP" connections chosen before the commands that build a perceptron of their own (SSA, the
-// crossvalidations, the numerical-gradient beam); and the program started again, with a data set and no
-// network, before the commands that read the network.
+// crossvalidations, the numerical-gradient beam); "L-units" checked before the step-network commands (the
+// enumerations among them); and the program started again, with a data set and no network, before the
+// commands that read the network.
 //
 // command-fuzz --replay SCRIPT... runs scripts through the same checks, line by line (the scripts of
 // faults these checks found, kept under tests/fuzz/replay/).
@@ -605,6 +606,7 @@ class Sequence {
     if (kind < 7) return KindChain(wb);
     if (kind < 8) return SmlpStructure(wb);
     if (kind < 9) return NoNetwork();
+    if (kind < 10) return LUnitsChosen(wb);
     if (kind < 50) return Click(wb);
     if (kind < 72) return SetField(wb);
     if (kind < 84) return CheckBox(wb);
@@ -716,6 +718,31 @@ class Sequence {
     if (Below(2) && runner_->Program())
       if (const Control* c = runner_->Program()->Form1.Find("FullConn"); c && Usable(*c))
         if (std::string f = Do("check FullConn"); !f.empty()) return f;
+    return "";
+  }
+
+  // "L-units" checked, perhaps on a set with continuous features opened first, then the step-network
+  // commands that build and evaluate a network of their own (the enumerations among them) and the commands
+  // that read the network in place; and now and then "L-units" cleared again.
+  std::string LUnitsChosen(Workbench& wb) {
+    static const char* const kStepCommands[] = {"AllNeurons2ch1", "OldPlot1",       "SMLP1change", "TrainLunits1",
+                                                "Lunits4NClass1", "SMLPcrossvalidation1", "NofM1", "Button5",
+                                                "AllNeurons2ch1", "OldPlot1"};
+    if (const Control* c = wb.Form1.Find("lunitsbox"); c && Usable(*c))
+      if (std::string f = Do("check lunitsbox"); !f.empty()) return f;
+    if (Below(2)) {
+      if (std::string f = Do(std::string("answer open ") + (Below(2) ? "DATA/iris.dat" : Pick(kOpenAnswers)));
+          !f.empty())
+        return f;
+      if (std::string f = ClickIfUsable("Simple1"); !f.empty()) return f;
+    }
+    const int n = 1 + static_cast<int>(Below(3));
+    for (int k = 0; k < n; ++k)
+      if (std::string f = ClickIfUsable(Pick(kStepCommands)); !f.empty()) return f;
+    if (std::string f = Consumers(2); !f.empty()) return f;
+    if (Below(3) == 0 && runner_->Program())
+      if (const Control* c = runner_->Program()->Form1.Find("lunitsbox"); c && Usable(*c))
+        if (std::string f = Do("uncheck lunitsbox"); !f.empty()) return f;
     return "";
   }
 
