@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/data_file.h"
 #include "platform/numfmt.h"
 #include "platform/random.h"
 #include "platform/scripted_platform.h"
