@@ -5,6 +5,8 @@
 #include <fstream>
 #include <limits>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/class_weights.h"
 #include "model/results_prefix.h"
@@ -207,16 +209,26 @@ class DataFileReader {
   }
 
   // A value listed again (the same number, or for a symbolic feature the same symbol) is one value: the
-  // first listing codes it, and the repeat adds no input that a vector could make hot beside it.
+  // first listing codes it, and the repeat adds no input that a vector could make hot beside it. One pass
+  // with a set of the values seen, so that a feature of many values is read in time that grows with them.
   static void DropRepeatedValues(TFeature& f) {
+    std::vector<bool> keep(f.Values.size(), true);
+    if (f.Kind == 's') {
+      std::unordered_set<std::string_view> seen;
+      seen.reserve(f.Symbols.size());
+      for (std::size_t j = 0; j < f.Symbols.size(); ++j) keep[j] = seen.insert(f.Symbols[j]).second;
+    } else {
+      std::unordered_set<double> seen;
+      seen.reserve(f.Values.size());
+      for (std::size_t j = 0; j < f.Values.size(); ++j) keep[j] = seen.insert(f.Values[j]).second;
+    }
     std::size_t kept = 0;
     for (std::size_t j = 0; j < f.Values.size(); ++j) {
-      bool repeat = false;
-      for (std::size_t i = 0; i < kept && !repeat; ++i)
-        repeat = f.Kind == 's' ? f.Symbols[i] == f.Symbols[j] : f.Values[i] == f.Values[j];
-      if (repeat) continue;
-      f.Values[kept] = f.Values[j];
-      f.Symbols[kept] = f.Symbols[j];
+      if (!keep[j]) continue;
+      if (kept != j) {
+        f.Values[kept] = f.Values[j];
+        f.Symbols[kept] = std::move(f.Symbols[j]);
+      }
       ++kept;
     }
     f.Values.resize(kept);
@@ -280,6 +292,7 @@ class DataFileReader {
   }
 
   void ReadRows(DataSetState& ds) {
+    const SymbolIndex symbols = IndexSymbols(ds.Features);
     const std::size_t n = static_cast<std::size_t>(ds.NumOfVectors);
     // The header's count is not trusted with memory before the rows bear it out.
     const std::size_t reserve = std::min<std::size_t>(n, 1 << 16);
@@ -298,15 +311,31 @@ class DataFileReader {
         Fail("more rows than the " + IntToStr(ds.NumOfVectors) + " vectors of \"Number of Vectors = " +
              IntToStr(ds.NumOfVectors) + "\"");
       std::swap(ds.DataLine, line);
-      ParseDataLine(ds);
+      ParseDataLine(ds, symbols);
     }
     if (row + 1 < ds.NumOfVectors)
       Fail("the file ends after " + IntToStr(row + 1) + " rows, but \"Number of Vectors = " +
            IntToStr(ds.NumOfVectors) + "\" announces more");
   }
 
+  // For each symbolic feature, where each of its symbols stands in its list (the symbols are the
+  // features' own, which stay in place while the rows are read): a row's token is found in one look-up
+  // however many values the feature has. Empty for the other features.
+  using SymbolIndex = std::vector<std::unordered_map<std::string_view, std::size_t>>;
+  static SymbolIndex IndexSymbols(const std::vector<TFeature>& features) {
+    SymbolIndex index(features.size());
+    for (std::size_t f = 0; f < features.size(); ++f) {
+      if (features[f].Kind != 's') continue;
+      const std::vector<std::string>& symbols = features[f].Symbols;
+      index[f].reserve(symbols.size());
+      // A symbol listed twice was dropped with its repeat; should one remain, its first listing codes it.
+      for (std::size_t j = 0; j < symbols.size(); ++j) index[f].emplace(symbols[j], j);
+    }
+    return index;
+  }
+
   // One row of ds.DataLine: the class (or target) at the class column, the features in order around it.
-  void ParseDataLine(DataSetState& ds) {
+  void ParseDataLine(DataSetState& ds, const SymbolIndex& symbols) {
     const std::string_view line = ds.DataLine;
     std::size_t pos = 0;
     std::vector<double> cells(static_cast<std::size_t>(ds.NumOfFeatures));
@@ -330,13 +359,10 @@ class DataFileReader {
       if (missing) token = "0";  // the missing value reads as 0
       double& cell = cells[f];
       if (feature.Kind == 's') {
-        bool found = false;
-        for (std::size_t j = 0; j < feature.Symbols.size(); ++j)
-          if (feature.Symbols[j] == token) {
-            cell = feature.Values[j];
-            found = true;
-          }
-        if (!found && !missing)
+        const auto& index = symbols[f];
+        if (const auto at = index.find(token); at != index.end())
+          cell = feature.Values[at->second];
+        else if (!missing)
           Fail(Quoted(token) + " is none of the values listed for feature " + feature.Name);
       } else if (!TryStrToFloat(token, cell)) {
         Fail(Quoted(token) + " is not a valid floating point value");

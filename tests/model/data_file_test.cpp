@@ -2,9 +2,12 @@
 // the refusal of bad files, which must leave the data set that was loaded exactly as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -439,6 +442,152 @@ TEST_F(DataFileTest, AValueListedTwiceIsCodedOnce) {
   EXPECT_EQ(F[2].NValues, 1);
   EXPECT_EQ(Column(1), (std::vector<double>{0, 1, 3}));
   EXPECT_EQ(Column(2), (std::vector<double>{0, 0, 0}));
+}
+
+// Each listed value keeps its place and its number, whatever the case and blanks it is written in, and a
+// row's token finds the value it names and no other; a token that is only like a listed one is refused.
+TEST_F(DataFileTest, ValuesKeepTheirOrderAndNumbering) {
+  wb->Form1.NormCheck.SetChecked(false);
+  struct Case {
+    const char* what;
+    int k;                             // the count after "discrete"
+    std::string list;                  // the values listed after it
+    std::string rows;                  // one row's value each, blank-separated
+    char kind;
+    std::vector<std::string> symbols;  // as kept
+    std::vector<double> values;
+    std::vector<double> column;        // the rows' cells
+  };
+  const Case cases[] = {
+      {"symbols in their listed order", 3, "red  green  blue", "blue red green red", 's', {"red", "green", "blue"},
+       {0, 1, 2}, {2, 0, 1, 0}},
+      {"case is no difference", 5, "Red  RED  blue  red  Green", "RED blue GREEN red", 's',
+       {"red", "blue", "green"}, {0, 2, 4}, {0, 2, 4, 0}},
+      {"repeats keep the first listing's number", 7, "b  a  b  b  c  a  d", "d c a b", 's', {"b", "a", "c", "d"},
+       {0, 1, 4, 6}, {6, 4, 1, 0}},
+      {"tabs and control characters separate", 3, "x\t\ty \x01 z", "z x y", 's', {"x", "y", "z"}, {0, 1, 2},
+       {2, 0, 1}},
+      {"numbers among symbols keep their number", 5, "x  2  0.5  x  7", "7 x 0.5 2", 's', {"x", "2", "0.5", "7"},
+       {0, 2, 0.5, 7}, {7, 0, 0.5, 2}},
+      {"signed numbers are symbols", 4, "-1  1  +1  -1", "+1 1 -1", 's', {"-1", "1", "+1"}, {0, 1, 2}, {2, 1, 0}},
+      {"the missing value is no refusal", 3, "x  y  z", "z ? y", 's', {"x", "y", "z"}, {0, 1, 2}, {2, 0, 1}},
+      {"numbers equal as numbers are one value", 5, "3  1  3.0  2  01", "3.0 01 2 3", 'd', {"3", "1", "2"},
+       {3, 1, 2}, {3, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A continuous feature before, the class in the middle and a symbolic feature after the listed one.
+    std::string text = "Number of features = 4\nNumber of Vectors = " + std::to_string(c.column.size()) +
+                       "\nClass Column No = 3\nFeature[1] = x  continuous\nFeature[2] = v  discrete  " +
+                       std::to_string(c.k) + "  " + c.list + "\nFeature[3] = Class  discrete  2  1  2\nFeature[4] = w  discrete  2  p  q\n"
+                       "[DATA]\n";
+    std::size_t row = 0;
+    for (std::size_t p = 0; p <= c.rows.size();) {
+      std::size_t q = c.rows.find(' ', p);
+      if (q == std::string::npos) q = c.rows.size();
+      text += std::to_string(row) + ".5  " + c.rows.substr(p, q - p) + "  " + (row % 2 ? "2" : "1") + "  " +
+              (row % 2 ? "Q" : "p") + "\n";
+      ++row;
+      p = q + 1;
+    }
+    ASSERT_EQ(row, c.column.size());
+    ReadDataFile(*wb, Write("order.dat", text));
+    EXPECT_TRUE(plat.Messages.empty());
+    const TFeature& v = wb->Features[1];
+    EXPECT_EQ(v.Kind, c.kind);
+    EXPECT_EQ(v.Symbols, c.symbols);
+    EXPECT_EQ(v.Values, c.values);
+    EXPECT_EQ(v.NValues, static_cast<int>(c.symbols.size()));
+    EXPECT_EQ(Column(1), c.column);
+    std::vector<double> before, after;
+    for (std::size_t r = 0; r < row; ++r) {
+      before.push_back(static_cast<double>(r) + 0.5);
+      after.push_back(static_cast<double>(r % 2));
+    }
+    EXPECT_EQ(Column(0), before);
+    EXPECT_EQ(Column(2), after);
+    EXPECT_EQ(wb->VectorClass, std::vector<int>(after.begin(), after.end()));
+  }
+
+  // Near misses are no match: a prefix, a longer token, another character.
+  const std::string head = "Number of features = 2\nNumber of Vectors = 1\nClass Column No = 2\n"
+                           "Feature[1] = colour  discrete  3  red  reed  r.d\nFeature[2] = Class  discrete  2  1  2\n"
+                           "[DATA]\n";
+  for (const char* token : {"re", "redd", "rd", "r", "r.dd", "0"}) {
+    const std::string path = Write("miss.dat", head + token + "  1\n");
+    EXPECT_EQ(ErrorOf([&] { ReadDataFile(*wb, path); }),
+              "Data file " + path + ", line 7: '" + token + "' is none of the values listed for feature colour")
+        << token;
+  }
+}
+
+// Features of thousands of values each, listed in shuffled orders with repeats and read from shuffled
+// rows: every cell holds the number of its value's first listing.
+TEST_F(DataFileTest, ManyValuesFindTheirListing) {
+  wb->Form1.NormCheck.SetChecked(false);
+  constexpr int kFeatures = 5, kDistinct = 3000, kRows = 4000;
+  std::vector<std::vector<std::string>> lists(kFeatures);
+  std::vector<std::vector<double>> want(kRows, std::vector<double>(kFeatures));
+  std::string text = "Number of features = " + std::to_string(kFeatures + 1) +
+                     "\nNumber of Vectors = " + std::to_string(kRows) + "\nClass Column No = " +
+                     std::to_string(kFeatures + 1) + "\n";
+  std::uint32_t state = 12345;
+  auto draw = [&](int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+  };
+  for (int f = 0; f < kFeatures; ++f) {
+    std::vector<std::string>& list = lists[static_cast<std::size_t>(f)];
+    // Short and long symbols (beyond a string's own buffer), every one listed once, some twice.
+    for (int i = 0; i < kDistinct; ++i)
+      list.push_back((i % 3 ? "s" : "symbol_with_a_long_name_") + std::to_string(f) + "_" + std::to_string(i));
+    for (int i = 0; i < kDistinct / 10; ++i) list.push_back(list[static_cast<std::size_t>(draw(kDistinct))]);
+    for (std::size_t i = list.size() - 1; i > 0; --i) std::swap(list[i], list[static_cast<std::size_t>(draw(static_cast<int>(i) + 1))]);
+    text += "Feature[" + std::to_string(f + 1) + "] = f" + std::to_string(f) + "  discrete  " +
+            std::to_string(list.size());
+    for (const std::string& s : list) text += "  " + s;
+    text += "\n";
+  }
+  text += "Feature[" + std::to_string(kFeatures + 1) + "] = Class  discrete  2  0  1\n[DATA]\n";
+  // Where each symbol is first listed.
+  std::vector<std::map<std::string, std::size_t>> firstListing(kFeatures);
+  for (int f = 0; f < kFeatures; ++f) {
+    const std::vector<std::string>& list = lists[static_cast<std::size_t>(f)];
+    for (std::size_t i = 0; i < list.size(); ++i) firstListing[static_cast<std::size_t>(f)].try_emplace(list[i], i);
+  }
+  for (int r = 0; r < kRows; ++r) {
+    for (int f = 0; f < kFeatures; ++f) {
+      const std::vector<std::string>& list = lists[static_cast<std::size_t>(f)];
+      const std::size_t at = static_cast<std::size_t>(draw(static_cast<int>(list.size())));
+      want[static_cast<std::size_t>(r)][static_cast<std::size_t>(f)] =
+          static_cast<double>(firstListing[static_cast<std::size_t>(f)].at(list[at]));
+      std::string token = list[at];
+      if (r % 2) token[0] = 'S';  // rows are read in any case
+      text += token + "  ";
+    }
+    text += std::to_string(r % 2) + "\n";
+  }
+  ReadDataFile(*wb, Write("many.dat", text));
+  ASSERT_EQ(wb->Data.size(), static_cast<std::size_t>(kRows));
+  for (int f = 0; f < kFeatures; ++f) {
+    const TFeature& feature = wb->Features[static_cast<std::size_t>(f)];
+    EXPECT_EQ(feature.NValues, kDistinct);
+    // Kept in the order of their first listing, each with that listing's number.
+    std::vector<std::string> firsts;
+    std::vector<double> numbers;
+    const std::vector<std::string>& list = lists[static_cast<std::size_t>(f)];
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (firstListing[static_cast<std::size_t>(f)].at(list[i]) == i) {
+        firsts.push_back(list[i]);
+        numbers.push_back(static_cast<double>(i));
+      }
+    EXPECT_EQ(feature.Symbols, firsts);
+    EXPECT_EQ(feature.Values, numbers);
+  }
+  int differ = 0;
+  for (int r = 0; r < kRows; ++r)
+    if (wb->Data[static_cast<std::size_t>(r)] != want[static_cast<std::size_t>(r)]) ++differ;
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(DataLineTokens, TokenizerAndNumberTest) {
