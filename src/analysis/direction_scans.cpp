@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "analysis/canvas.h"
 #include "analysis/signal_plots.h"
@@ -16,6 +18,7 @@
 #include "model/weights_file.h"
 #include "platform/errors.h"
 #include "platform/field_reads.h"
+#include "platform/line_ends.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -344,12 +347,54 @@ void PlotVContraDW2(Workbench& wb, int L, int N) {
   }
 }
 
+namespace {
+
+// What a weight-matrix file holds: one row of the network's weights per epoch.
+std::string WMFileForm(std::size_t weights) {
+  return "Choose a weight matrix of this network (one row of its " + IntToStr(static_cast<std::int64_t>(weights)) +
+         " weights per epoch, as a training writes to PCA).";
+}
+
+bool BlankLine(std::string_view line) { return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos; }
+
+// A file that cannot be read as lines of text (empty, a byte-order mark only, blank, UTF-16, binary, lines
+// ended by a carriage return alone) is refused with its own fault, before a line of it is taken as a row.
+void RequireWMText(const std::string& file, std::size_t weights) {
+  if (const std::string fault = LineFileFault(file); !fault.empty())
+    throw FileError("Weight matrix file " + file + " " + fault + ". " + WMFileForm(weights));
+}
+
+// The rows of the file, blank lines at its end left out, counted up to limit + 1.
+std::int64_t CountWMRows(const std::string& file, std::int64_t limit) {
+  TextLineReader in;
+  if (!in.Open(file)) throw FileError("Cannot open file " + file);
+  std::int64_t rows = 0;
+  std::string text;
+  while (rows <= limit && in.Next(text))
+    if (!BlankLine(text)) rows = in.LineNo();
+  if (in.Failed()) throw FileError("Cannot read file " + file);
+  return std::min(rows, limit + 1);
+}
+
+}  // namespace
+
 std::vector<WMRow> ReadWMRows(const std::string& file, std::size_t weights, int line) {
+  RequireWMText(file, weights);
   TextLineReader in;
   if (!in.Open(file)) throw FileError("Cannot open file " + file);
   std::vector<WMRow> rows;
   std::string text;
+  // Blank lines end the file's rows: they are passed over at its end, and refused where a row follows.
+  std::optional<std::size_t> blank;
   for (std::size_t e = 0; in.Next(text); ++e) {
+    if (BlankLine(text)) {
+      if (!blank) blank = e;
+      continue;
+    }
+    if (blank)
+      throw FileError("Weight matrix file " + file + ", line " + IntToStr(static_cast<std::int64_t>(*blank) + 1) +
+                      " is blank, and the row of line " + IntToStr(static_cast<std::int64_t>(e) + 1) +
+                      " follows it: a row of weights stands on every line up to the last. " + WMFileForm(weights));
     if (line >= 0 && e < static_cast<std::size_t>(line)) continue;
     if (line >= 0 && e > static_cast<std::size_t>(line)) break;
     WMRow row{e, {}};
@@ -359,8 +404,7 @@ std::vector<WMRow> ReadWMRows(const std::string& file, std::size_t weights, int 
       double v = 0.0;
       if (!TryStrToFloat(token, v))
         throw FileError("Weight matrix file " + file + ", line " + IntToStr(static_cast<std::int64_t>(e) + 1) + ": " +
-                        QuotedText(token) + " is not a weight. Choose a weight matrix of this network (one row of its " +
-                        IntToStr(static_cast<std::int64_t>(weights)) + " weights per epoch, as a training writes to PCA).");
+                        QuotedText(token) + " is not a weight. " + WMFileForm(weights));
       row.Values.push_back(v);
     }
     if (row.Values.size() != weights)
@@ -377,15 +421,10 @@ std::vector<WMRow> ReadWMRows(const std::string& file, std::size_t weights, int 
 
 namespace {
 
-// What a weight-matrix file holds: one row of the network's weights per epoch.
-std::string WMFileForm(std::size_t weights) {
-  return "Choose a weight matrix of this network (one row of its " + IntToStr(static_cast<std::int64_t>(weights)) +
-         " weights per epoch, as a training writes to PCA).";
-}
-
 // The refusal of a scan whose epoch is not in the file (rows are counted, not kept).
-[[noreturn]] void NoRowOfEpoch(const std::string& file, std::int64_t epoch) {
-  const std::int64_t rows = CountFileLines(file, std::max<std::int64_t>(epoch, 0) + 1);
+[[noreturn]] void NoRowOfEpoch(const std::string& file, std::size_t weights, std::int64_t epoch) {
+  RequireWMText(file, weights);
+  const std::int64_t rows = CountWMRows(file, std::max<std::int64_t>(epoch, 0) + 1);
   const std::string holds = rows == 0   ? "it holds no row"
                             : rows == 1 ? "it holds the row of epoch 0 only"
                                         : "it holds the rows of epochs 0 to " + IntToStr(rows - 1);
@@ -469,12 +508,12 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
   const auto weights = static_cast<std::size_t>(wb.NumOfWeights);
   // Both epochs must be in the file; a scan of weights the file does not give would write its files
   // for the weights as they stand.
-  if (e < 0) NoRowOfEpoch(path, e);
+  if (e < 0) NoRowOfEpoch(path, weights, e);
   const std::vector<WMRow> from = ReadWMRows(path, weights, e);
-  if (from.empty()) NoRowOfEpoch(path, e);
+  if (from.empty()) NoRowOfEpoch(path, weights, e);
   const std::vector<WMRow> to =
       e < std::numeric_limits<int>::max() ? ReadWMRows(path, weights, e + 1) : std::vector<WMRow>();
-  if (to.empty()) NoRowOfEpoch(path, static_cast<std::int64_t>(e) + 1);
+  if (to.empty()) NoRowOfEpoch(path, weights, static_cast<std::int64_t>(e) + 1);
   // The start error of the NG preparation evaluates the network over the training set: one it cannot
   // evaluate is refused before the section window is shown.
   RequireTrainingSetEvaluable(wb, HeldEvalOptions(wb));

@@ -18,6 +18,7 @@
 #include "smlp/nofm_network.h"
 #include "model/read_parameters.h"
 #include "platform/errors.h"
+#include "platform/line_ends.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -161,44 +162,73 @@ bool BuildRunNetwork(Workbench& wb, bool reseed) {
   return InitSMLPWeights(wb, reseed);
 }
 
-void ReadHiddenPerClass(Workbench& wb) {
-  // The feature file is read whole before anything changes: a file that cannot be opened or read, or a
-  // line that names no feature, leaves the features, the counts and the class as they were.
-  const auto nf = static_cast<std::size_t>(std::max(0, wb.NumOfFeatures));
-  std::vector<int> available(nf, 1);
-  const std::string name = Trim(wb.Form1.DiscrFileEdit.Text());
-  if (!name.empty()) {
-    const std::string path = wb.ProgramDir + "/" + name + ".txt";
-    TextLineReader in;
-    if (!in.Open(path)) throw FileError("Cannot open file " + path);
-    std::fill(available.begin(), available.end(), 0);
-    std::string line;
-    bool listing = false;
-    bool wrongNumber = false;
-    while (in.Next(line)) {
-      const std::int64_t lineNo = in.LineNo();
-      if (!listing) {
-        std::string head = line.substr(0, 6);
-        for (char& c : head)
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        listing = head == "includ";
-        continue;
-      }
-      const std::string text = Trim(line);
-      if (text.empty()) continue;  // a blank line (the end of the file) names no feature
-      std::int32_t f = 0;
-      if (!TryStrToInt(text, f))
-        throw FileError("File " + path + ", line " + IntToStr(lineNo) + ": " + QuotedText(text) +
-                        " is not a feature number");
-      if (f < 0 || f >= wb.NumOfFeatures) {
-        wrongNumber = true;
-        break;
-      }
-      available[static_cast<std::size_t>(f)] = 1;
+namespace {
+
+// What a feature file holds, said after each refusal of one.
+std::string FeatureFileForm(const Workbench& wb) {
+  return " A feature file holds an \"include\" line and, after it, one feature number a line (from 0); name "
+         "one in \"" + wb.Form1.DiscrFileEdit.Caption() + "\", or clear the field to use every feature.";
+}
+
+// The features of the "include" list of feature file `path`, one flag per feature; the refusals name the
+// file (and the line) and say what it lacks. A number outside the data set ends the list: after at least
+// one feature a note says so, the features before it are kept; as the list's first, it is refused.
+std::vector<int> ReadFeatureFile(Workbench& wb, const std::string& path) {
+  if (const std::string fault = LineFileFault(path); !fault.empty())
+    throw FileError("Feature file " + path + " " + fault + ": it names no feature for the run." + FeatureFileForm(wb));
+  TextLineReader in;
+  if (!in.Open(path)) throw FileError("Cannot open file " + path);
+  std::vector<int> available(static_cast<std::size_t>(std::max(0, wb.NumOfFeatures)), 0);
+  std::string line;
+  std::int64_t listLine = 0;  // the "include" line, once read
+  bool any = false;
+  while (in.Next(line)) {
+    const std::int64_t lineNo = in.LineNo();
+    if (listLine == 0) {
+      std::string head = line.substr(0, 6);
+      for (char& c : head)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (head == "includ") listLine = lineNo;
+      continue;
     }
-    if (in.Failed()) throw FileError("Cannot read file " + path);
-    if (wrongNumber) wb.Plat.ShowNote("Wrong feature number");
+    const std::string text = Trim(line);
+    if (text.empty()) continue;  // a blank line (the end of the file) names no feature
+    const std::string where = "Feature file " + path + ", line " + IntToStr(lineNo) + ": ";
+    std::int32_t f = 0;
+    if (!TryStrToInt(text, f)) throw FileError(where + QuotedText(text) + " is not a feature number");
+    if (f < 0 || f >= wb.NumOfFeatures) {
+      const std::string wrong = "Wrong feature number: feature file " + path + ", line " + IntToStr(lineNo) + ": " +
+                                IntToStr(f) + " (the data set has " +
+                                (wb.NumOfFeatures > 0 ? "the features 0 to " + IntToStr(wb.NumOfFeatures - 1)
+                                                      : std::string("no feature")) + ")";
+      if (!any)
+        throw FileError(wrong + "; the list names no feature before it, so the run would have none." +
+                        FeatureFileForm(wb));
+      wb.Plat.ShowNote(wrong + "; the list ends here, the features before it take part.");
+      return available;
+    }
+    available[static_cast<std::size_t>(f)] = 1;
+    any = true;
   }
+  if (in.Failed()) throw FileError("Cannot read file " + path);
+  if (listLine == 0)
+    throw FileError("Feature file " + path + " holds no \"include\" line: it names no feature for the run." +
+                    FeatureFileForm(wb));
+  if (!any)
+    throw FileError("Feature file " + path + ", line " + IntToStr(listLine) +
+                    ": no feature number follows the \"include\" line: it names no feature for the run." +
+                    FeatureFileForm(wb));
+  return available;
+}
+
+}  // namespace
+
+void ReadHiddenPerClass(Workbench& wb) {
+  // The feature file is read whole before anything changes: a file that cannot be read, or that names no
+  // feature, leaves the features, the counts and the class as they were.
+  std::vector<int> available(static_cast<std::size_t>(std::max(0, wb.NumOfFeatures)), 1);
+  if (const std::string name = Trim(wb.Form1.DiscrFileEdit.Text()); !name.empty())
+    available = ReadFeatureFile(wb, wb.ProgramDir + "/" + name + ".txt");
   wb.FeatureAvailable = std::move(available);
   wb.FeatureMask = wb.FeatureAvailable;
   wb.ClassCorrectCount.assign(static_cast<std::size_t>(std::max(0, wb.NumOfClasses)), 0);

@@ -50,9 +50,12 @@ class StepNetworkLabelsKept {
 // SMLP (InitSMLPWeights, re-seeding as reseed says). False after a message when nothing was built.
 bool BuildRunNetwork(Workbench& wb, bool reseed = true);
 
-// FeatureAvailable and FeatureMask (all 1, or the "include" list of the discretization file
+// FeatureAvailable and FeatureMask (all 1, or the "include" list of the feature file
 // ProgramDir/<DiscrFileEdit>.txt), ClassCorrectCount and VectorCorrect zeroed, CurrentClass from
-// CurrentClassBox. A feature number outside the data set shows "Wrong feature number" and ends the list.
+// CurrentClassBox. A feature number outside the data set shows "Wrong feature number" (file, line, number)
+// and ends the list. A file that names no feature (unreadable as lines of text, no "include" line, no
+// number after it, or a wrong number first) and a line that is no number are refused by FileError, naming
+// the file, before anything changes.
 void ReadHiddenPerClass(Workbench& wb);
 
 // Removes the features one at a time in index order, keeping a removal when the accuracy of the network

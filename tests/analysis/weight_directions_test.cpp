@@ -241,10 +241,10 @@ TEST_F(DirectionsTest, WMErrorListsEveryEpoch) {
   EXPECT_DOUBLE_EQ(wb->CurrentError, DirectionScanError(*wb));
 }
 
-// The epochs a scan reads must be in the file: an empty file, one of only a byte-order mark, one row, an
-// epoch past the last or before the first are refused naming the file and the epoch, and the files of the
-// scan before (w-o-v.txt, LM_weights.txt) and the network stay as they were. "WM Error" on a file
-// without a row keeps the list of the run before.
+// The epochs a scan reads must be in the file: one row, an epoch past the last (blank lines at the end are
+// no rows) or before the first are refused naming the file and the epoch, and the files of the scan before
+// (w-o-v.txt, LM_weights.txt) and the network stay as they were. "WM Error" on a file without a row keeps
+// the list of the run before; such a file (empty, a byte-order mark only) is refused for what it is.
 TEST_F(DirectionsTest, EpochsNotInTheFileAreRefused) {
   Build();
   WriteHistory();
@@ -265,9 +265,9 @@ TEST_F(DirectionsTest, EpochsNotInTheFileAreRefused) {
     std::string file, epoch, missing, holds;
   };
   const Case cases[] = {
-      {"", "1", "1", "it holds no row"},
-      {"\xEF\xBB\xBF", "0", "0", "it holds no row"},
       {row(0), "0", "1", "it holds the row of epoch 0 only"},
+      {row(0) + "\n \n\t\n", "0", "1", "it holds the row of epoch 0 only"},
+      {"\xEF\xBB\xBF" + row(0) + row(1) + "\n", "1", "2", "it holds the rows of epochs 0 to 1"},
       {row(0) + row(1) + row(2), "2", "3", "it holds the rows of epochs 0 to 2"},
       {row(0) + row(1) + row(2), "7", "7", "it holds the rows of epochs 0 to 2"},
       {row(0) + row(1), "-1", "-1", "it holds the rows of epochs 0 to 1"},
@@ -290,20 +290,103 @@ TEST_F(DirectionsTest, EpochsNotInTheFileAreRefused) {
     EXPECT_EQ(FlatWeights(*wb), weights);
   }
 
-  for (const std::string empty : {"", "\xEF\xBB\xBF"}) {
+  for (const auto& [empty, fault] : {std::pair<std::string, std::string>{"", "is empty"},
+                                      {"\xEF\xBB\xBF", "holds only a byte-order mark"}}) {
     std::ofstream(path, std::ios::binary) << empty;
     plat.OpenAnswers.push_back(path);
     try {
       WMErrorCheck(*wb);
       ADD_FAILURE() << "not refused";
     } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Weight matrix file " + path +
-                                           " holds no row of weights. Choose a weight matrix of this network (one row "
-                                           "of its 12 weights per epoch, as a training writes to PCA). Nothing was "
-                                           "written.");
+      EXPECT_EQ(std::string(e.what()), "Weight matrix file " + path + " " + fault +
+                                           ". Choose a weight matrix of this network (one row of its 12 weights per "
+                                           "epoch, as a training writes to PCA).");
     }
     EXPECT_EQ(ReadText(dir / "PCA" / "LM_weights.txt"), lmBefore);
     EXPECT_EQ(FlatWeights(*wb), weights);
+  }
+}
+
+// The three scans read a weight-matrix file as lines of text: one that cannot be read so (empty, a
+// byte-order mark only, blank, UTF-16, binary, lines ended by a carriage return alone) is refused by each
+// with its own fault, naming the file and showing none of its bytes, before any file is written or any
+// weight changes. A blank line before a row is refused naming both lines.
+TEST_F(DirectionsTest, WeightMatrixFilesThatAreNoTextRowsAreRefusedWithTheirFault) {
+  Build();
+  WriteHistory();
+  wb->Form1.LEdit.SetText("2");
+  wb->Form1.NEdit.SetText("1");
+  wb->Form1.VdwEdit1.SetText("0");
+  WMDirectionAnalysis(*wb, 2);
+  ASSERT_TRUE(plat.Messages.empty()) << plat.Messages.front().Text;
+  const std::string good = ReadText(dir / "PCA" / "WM_weightlab.txt");
+  const std::string wovBefore = ReadText(dir / "PCA" / "w-o-v.txt");
+  const std::string lmBefore = ReadText(dir / "PCA" / "LM_weights.txt");
+  const std::vector<double> weights = FlatWeights(*wb);
+  const std::string path = (dir / "PCA" / "WM_weightlab.txt").string();
+  const std::string form =
+      ". Choose a weight matrix of this network (one row of its 12 weights per epoch, as a training writes to PCA).";
+  struct Case {
+    std::string Fixture;  // a file of tests/data, or the text itself
+    std::string Fault;
+  };
+  const std::string secondRow = good.substr(0, good.find('\n', good.find('\n') + 1) + 1);
+  const Case cases[] = {
+      {"", " is empty" + form},
+      {"\xEF\xBB\xBF", " holds only a byte-order mark" + form},
+      {"wm_scan_blank.txt", " holds only blank lines" + form},
+      {"wm_scan_utf16.txt", " is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)" + form},
+      {"wm_scan_binary.txt", " is not a text file (byte 12 is the control character 0x00)" + form},
+      {"wm_scan_cr_only.txt",
+       " ends its lines with a carriage return alone (line 1): save it with Windows or Unix line ends" + form},
+      {secondRow + "\n" + good,
+       ", line 3 is blank, and the row of line 4 follows it: a row of weights stands on every line up to the "
+       "last" + form},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Fixture.substr(0, 20));
+    if (c.Fixture.ends_with(".txt"))
+      std::filesystem::copy_file(std::filesystem::path(WL_TEST_DATA_DIR) / c.Fixture, path,
+                                 std::filesystem::copy_options::overwrite_existing);
+    else
+      std::ofstream(path, std::ios::binary) << c.Fixture;
+    for (int command = 0; command < 3; ++command) {
+      SCOPED_TRACE(command);
+      if (command < 2) plat.OpenAnswers.push_back(path);
+      try {
+        if (command == 0)
+          WMErrorCheck(*wb);
+        else
+          WMDirectionAnalysis(*wb, command == 1 ? 1 : 2);
+        ADD_FAILURE() << "not refused";
+      } catch (const FileError& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text, "Weight matrix file " + path + c.Fault);
+        for (char ch : text) EXPECT_TRUE(ch >= ' ' && ch < 0x7F) << static_cast<int>(static_cast<unsigned char>(ch));
+      }
+      plat.OpenAnswers.clear();
+      EXPECT_EQ(ReadText(dir / "PCA" / "w-o-v.txt"), wovBefore);
+      EXPECT_EQ(ReadText(dir / "PCA" / "LM_weights.txt"), lmBefore);
+      EXPECT_EQ(FlatWeights(*wb), weights);
+    }
+  }
+
+  // A good matrix (Windows line ends, as the program writes it) that ends with blank lines, and the same with
+  // Unix line ends, is read as the matrix itself.
+  std::string lf;
+  for (char ch : good)
+    if (ch != '\r') lf += ch;
+  for (const std::string& text : {good + "\r\n  \r\n\t\r\n", lf + "\n \n\n"}) {
+    std::ofstream(path, std::ios::binary) << text;
+    wb->Form1.VdwEdit1.SetText("11");
+    WMDirectionAnalysis(*wb, 2);
+    EXPECT_TRUE(plat.Messages.empty());
+    plat.OpenAnswers.push_back(path);
+    WMErrorCheck(*wb);
+    EXPECT_TRUE(plat.Messages.empty());
+    EXPECT_EQ(Lines(ReadText(dir / "PCA" / "LM_weights.txt")).size(), 13u * 14u);
+    const std::vector<double> last = FlatWeights(*wb);
+    for (std::size_t i = 0; i < 12; ++i) EXPECT_NEAR(last[i], wb->WeightHistory.Row(12)[i], 1e-13);
   }
 }
 

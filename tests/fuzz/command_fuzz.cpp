@@ -377,7 +377,6 @@ const char* const kRunNotes[] = {
     "This training method cannot follow a change of the training set during its run: the training set is not "
     "compressed",
     "No feature type! ",   // the data set's reading goes on with the features as continuous
-    "Wrong feature number",  // a line of the discretization file left out; the SMLP run goes on
     "Trajectory Warning ",   // a point of the trajectory left out of its picture; the drawing goes on
     "Error: w_wX=0",         // the same, for the surface frames
     "Some missing data in config.txt. Using defaults.",  // the Matlab import goes on with the defaults
@@ -389,6 +388,9 @@ const char* const kRunNotes[] = {
 const char* const kRunNotesContaining[] = {
     ": it has been loaded into a sigmoid network of the current structure",
     " weights of the network; the others keep the initial values of the rebuilt network",
+    // "Wrong feature number" after a feature of the list: the rest of the list left out, the SMLP run goes on
+    // (as the list's first it is a refusal)
+    "; the list ends here, the features before it take part.",
 };
 
 bool RunNote(const std::string& message) {

@@ -119,6 +119,9 @@ const std::vector<Harness>& Harnesses() {
       {"pca_files", FuzzPcaFiles},
       {"matlab_import", FuzzMatlabImport},
       {"picture", FuzzPicture},
+      {"wm_scans", FuzzWMScans},
+      {"cosines", FuzzCosines},
+      {"feature_file", FuzzFeatureFile},
   };
   return table;
 }

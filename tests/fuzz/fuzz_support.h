@@ -89,5 +89,8 @@ void FuzzCutPointFile(const std::uint8_t* data, std::size_t size);
 void FuzzPcaFiles(const std::uint8_t* data, std::size_t size);
 void FuzzMatlabImport(const std::uint8_t* data, std::size_t size);
 void FuzzPicture(const std::uint8_t* data, std::size_t size);
+void FuzzWMScans(const std::uint8_t* data, std::size_t size);
+void FuzzCosines(const std::uint8_t* data, std::size_t size);
+void FuzzFeatureFile(const std::uint8_t* data, std::size_t size);
 
 }  // namespace wl::fuzz

@@ -341,7 +341,6 @@ TEST_F(ExperimentsTest, TheIncludeListOfTheDiscretizationFileNamesTheAvailableFe
   };
   const std::vector<Case> cases = {
       {"fnumber=0\ninclude\n2\n0\n\n", {1, 0, 1}, 0},
-      {"# no list\n", {0, 0, 0}, 0},
       {"INCLUDE\n1\n7\n0\n", {0, 1, 0}, 1},  // "Wrong feature number" ends the list
   };
   wb->Form1.DiscrFileEdit.SetText(" sel ");
@@ -354,13 +353,94 @@ TEST_F(ExperimentsTest, TheIncludeListOfTheDiscretizationFileNamesTheAvailableFe
     EXPECT_EQ(wb->FeatureMask, c.Available);
     ASSERT_EQ(plat.Messages.size(), c.Messages);
     if (c.Messages) {
-      EXPECT_EQ(plat.Messages[0].Text, "Wrong feature number");
+      EXPECT_EQ(plat.Messages[0].Text.rfind("Wrong feature number: ", 0), 0u) << plat.Messages[0].Text;
     }
   }
-  std::ofstream(dir / "sel.txt", std::ios::binary) << "include\nx\n";
-  EXPECT_THROW(ReadHiddenPerClass(*wb), FileError);
+  // A line that is no number, and a file without a list (which would leave no feature to train on).
+  for (const char* file : {"include\nx\n", "# no list\n"}) {
+    std::ofstream(dir / "sel.txt", std::ios::binary) << file;
+    EXPECT_THROW(ReadHiddenPerClass(*wb), FileError) << file;
+  }
   wb->Form1.DiscrFileEdit.SetText("missing");
   EXPECT_THROW(ReadHiddenPerClass(*wb), FileError);
+}
+
+// The feature file of a run is read whole before anything changes. A file that names no feature for the
+// run is refused, naming the file (and the line) and what it lacks: the feature flags, the counts and the
+// class stay as the run before left them. "Wrong feature number" names the file, the line and the number;
+// after a feature it ends the list (a note), as the list's first it is refused. Line ends of Windows read
+// as Unix ones.
+TEST_F(ExperimentsTest, FeatureFilesThatNameNoFeatureAreRefusedNamingTheFileAndTheFault) {
+  struct Case {
+    const char* Fixture;
+    const char* Refusal;        // the end of "Feature file <path>..." ("" when read)
+    std::vector<int> Available;  // when read
+    const char* Note;            // the note shown when read ("" for none)
+  };
+  const std::string form =
+      " A feature file holds an \"include\" line and, after it, one feature number a line (from 0); name one in "
+      "\"Discretization file\", or clear the field to use every feature.";
+  const std::string none = ": it names no feature for the run." + form;
+  const std::vector<Case> cases = {
+      {"features_empty.txt", " is empty", {}, ""},
+      {"features_bom_only.txt", " holds only a byte-order mark", {}, ""},
+      {"features_blank.txt", " holds only blank lines", {}, ""},
+      {"features_binary.txt", " is not a text file (byte 10 is the control character 0x00)", {}, ""},
+      {"features_utf16.txt", " is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)", {}, ""},
+      {"features_cr_only.txt",
+       " ends its lines with a carriage return alone (line 1): save it with Windows or Unix line ends", {}, ""},
+      {"features_no_include.txt", " holds no \"include\" line", {}, ""},
+      {"features_include_no_number.txt", ", line 2: no feature number follows the \"include\" line", {}, ""},
+      {"features_wrong_first.txt",
+       ", line 2: 7 (the data set has the features 0 to 2); the list names no feature before it, so the run "
+       "would have none.",
+       {}, ""},
+      {"features_wrong_later.txt", "", {0, 1, 0},
+       ", line 3: 7 (the data set has the features 0 to 2); the list ends here, the features before it take part."},
+      {"features_crlf.txt", "", {1, 1, 0}, ""},
+  };
+  wb->Form1.DiscrFileEdit.SetText("sel");
+  const std::string path = (dir / "sel.txt").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    fs::copy_file(fs::path(WL_TEST_DATA_DIR) / c.Fixture, path, fs::copy_options::overwrite_existing);
+    // What the run before left.
+    wb->FeatureAvailable = {1, 1, 0};
+    wb->FeatureMask = {0, 1, 0};
+    wb->ClassCorrectCount = {2, 1};
+    wb->VectorCorrect = {1, 1, 1, 0};
+    wb->CurrentClass = 5;
+    plat.Messages.clear();
+    if (*c.Refusal) {
+      try {
+        ReadHiddenPerClass(*wb);
+        ADD_FAILURE() << "read";
+      } catch (const FileError& e) {
+        const std::string text = e.what();
+        if (std::string(c.Fixture) == "features_wrong_first.txt")
+          EXPECT_EQ(text, "Wrong feature number: feature file " + path + c.Refusal + form);
+        else
+          EXPECT_EQ(text, "Feature file " + path + c.Refusal + none);
+      }
+      EXPECT_EQ(wb->FeatureAvailable, (std::vector<int>{1, 1, 0}));
+      EXPECT_EQ(wb->FeatureMask, (std::vector<int>{0, 1, 0}));
+      EXPECT_EQ(wb->ClassCorrectCount, (std::vector<int>{2, 1}));
+      EXPECT_EQ(wb->VectorCorrect, (std::vector<std::uint8_t>{1, 1, 1, 0}));
+      EXPECT_EQ(wb->CurrentClass, 5);
+      EXPECT_TRUE(plat.Messages.empty());
+      continue;
+    }
+    ReadHiddenPerClass(*wb);
+    EXPECT_EQ(wb->FeatureAvailable, c.Available);
+    EXPECT_EQ(wb->FeatureMask, c.Available);
+    EXPECT_EQ(wb->VectorCorrect, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    if (*c.Note) {
+      ASSERT_EQ(plat.Messages.size(), 1u);
+      EXPECT_EQ(plat.Messages[0].Text, "Wrong feature number: feature file " + path + c.Note);
+    } else {
+      EXPECT_TRUE(plat.Messages.empty());
+    }
+  }
 }
 
 TEST_F(ExperimentsTest, CoveredVectorsAreRemovedAndTheWeightsRecomputed) {
