@@ -10,8 +10,9 @@ namespace {
 void ClearResultFields(Workbench& wb) {
   TForm1& f = wb.Form1;
   // The run time (TrainingEdit) belongs to the commands that time their runs; they set it as they start.
+  // The vector count is the data set's in place (ShowRunVectors), not a result.
   for (Edit* e : {&f.ep, &f.ge, &f.EditSuccess, &f.WeightedAccEdit, &f.alsigEdit, &f.av_hEdit, &f.opt_hEdit,
-                  &f.modWEdit, &f.ENVEdit}) {
+                  &f.modWEdit}) {
     if (e->Text().empty()) continue;
     e->SetText("");
     e->Repaint();
