@@ -43,7 +43,8 @@ void ShowRunMethod(Workbench& wb, const std::string& text) {
 }
 
 void ShowRunVectors(Workbench& wb) {
-  wb.Form1.ENVEdit.SetText(IntToStr(wb.NumOfVectors));
+  // Without a data set (one put back that was none) the field is empty, as at start-up.
+  wb.Form1.ENVEdit.SetText(wb.NumOfVectors > 0 ? IntToStr(wb.NumOfVectors) : std::string());
   wb.Form1.ENVEdit.Repaint();
 }
 

@@ -26,8 +26,8 @@ void StartRunStatus(Workbench& wb);
 void ShowRunStart(Workbench& wb);
 // The method label alone (a run that names the step it is at: the feature being tried, say).
 void ShowRunMethod(Workbench& wb, const std::string& text);
-// ENVEdit := NumOfVectors: a data set was read or put back, or the training set changed size during the
-// run.
+// ENVEdit := NumOfVectors ("" without a data set): a data set was read or put back, or the training set
+// changed size during the run.
 void ShowRunVectors(Workbench& wb);
 
 }  // namespace wl

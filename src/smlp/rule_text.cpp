@@ -1842,7 +1842,7 @@ std::string Listed(const std::vector<double>& xs) {
 
 }  // namespace
 
-std::string TooManyStatesNote(double states, long limit, bool testSet) {
+std::string TooManyStatesNote(double states, long limit, const std::string& countedSet) {
   const std::string count = states < 1e15 ? IntToStr(static_cast<std::int64_t>(states)) : FloatToStrDigits(states, 3);
   return std::string("The class rules are read in order: a vector takes the class of the first rule that holds for "
                      "it, the lowest class number where rules overlap; a rule \"never\" holds for no vector. They are a "
@@ -1851,7 +1851,7 @@ std::string TooManyStatesNote(double states, long limit, bool testSet) {
          " whose class is read one by one): the network itself takes the class of its largest output, also where "
          "no rule holds, and may class values otherwise than these rules, on the data and off it; the count below "
          "says on how many vectors of the " +
-         (testSet ? "test set" : "training set") + " they agree, and only of that set";
+         countedSet + " they agree, and only of that set";
 }
 
 double LabelBoundsRounding(const RuleFeatures& features, const std::vector<std::vector<double>>& labelBounds) {

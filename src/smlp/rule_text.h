@@ -175,9 +175,8 @@ extern const char* const kClassOrderNote;
 extern const char* const kLogisticClassOrderNote;
 // The same where the units are read as steps because the network has too many states of its inputs
 // (`states`, above `limit`) to read the class of each: the rules are a step reading of a network too large
-// to read exactly, and the count after them is that of the set in place only (the test set, `testSet`, or
-// the training set).
-std::string TooManyStatesNote(double states, long limit, bool testSet);
+// to read exactly, and the count after them is that of `countedSet` only ("training set", "test set").
+std::string TooManyStatesNote(double states, long limit, const std::string& countedSet);
 // The line after the class rules of logistic units built from the largest output.
 extern const char* const kLargestOutputRulesNote;
 // The same where the rules name interval bounds printed rounded (PrintedBoundsRounding above 0): exact away

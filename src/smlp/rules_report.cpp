@@ -138,7 +138,10 @@ void WriteTrainedRules(Workbench& wb) {
 // all classes.
 void WriteClassRules(Workbench& wb, std::uint8_t mode) {
   TForm1& form = wb.Form1;
-  const StepRules rules = NeuronRules(wb);
+  StepRules rules = NeuronRules(wb);
+  // The count is taken on the set the report is on.
+  if (mode == 2) rules.CountedSet = "validation set";
+  if (mode == 12) rules.CountedSet = "test set";
   const std::vector<std::string> texts = WriteRulesSection(wb, rules, wb.NetKind != 7);
   // The threshold rules below are counted too: a vector agrees when every set of printed rules gives it
   // the network's class.

@@ -843,7 +843,6 @@ RuleFeatures ValueRuleFeatures(const Workbench& wb, bool masked) {
 
 StepRules BuildStepRules(const Workbench& wb) {
   StepRules r;
-  r.OnTestSet = wb.TestingMode;
   if (wb.NumOfClasses < 1) NotFitting();
   if (wb.Net.size() == 3)
     ThreeLayerRules(wb, r);
@@ -887,7 +886,7 @@ std::vector<std::string> RulesReadingNotes(const StepRules& rules) {
   if (rules.LargestOutput)
     return {PrintedBoundsRounding(rules.Features) > 0.0 ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote};
   if (rules.Logistic && rules.StepReadStates > 0.0)
-    return {kLogisticRulesNote, TooManyStatesNote(rules.StepReadStates, kMostStates, rules.OnTestSet)};
+    return {kLogisticRulesNote, TooManyStatesNote(rules.StepReadStates, kMostStates, rules.CountedSet)};
   if (rules.Logistic) return {kLogisticRulesNote, kLogisticClassOrderNote};
   return {kClassOrderNote};
 }

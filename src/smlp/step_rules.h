@@ -24,8 +24,9 @@ struct StepRules {
   // Logistic units read as steps because the states of the inputs were too many to read the class of each:
   // the number of those states; 0 where they were not.
   double StepReadStates = 0.0;
-  // Built on a test set (TestingMode): the count of a rules block is that set's.
-  bool OnTestSet = false;
+  // The set a block's count is taken on, as its lines name it: the training set, unless the writer reports
+  // on another set (the rules report of a validation set or of a crossvalidation fold's test set).
+  std::string CountedSet = "training set";
 };
 
 // The rules of the network of all classes in Net: the three-layer SMLP (on one-hot inputs, L-units or an

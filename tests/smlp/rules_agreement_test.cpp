@@ -972,7 +972,7 @@ TEST_F(RulesAgreementTest, SmlpRunsOnDiscretizedSets) {
   double states = 1.0;
   for (const TFeature& f : wb->Features) states *= f.NValues;
   EXPECT_GT(states, 40000.0);
-  EXPECT_EQ(r.After[1], TooManyStatesNote(states, 40000, false));
+  EXPECT_EQ(r.After[1], TooManyStatesNote(states, 40000, "training set"));
   EXPECT_NE(r.After[1].find(" interval states, more than the 40000 "), std::string::npos);
   EXPECT_NE(r.After[1].find("vectors of the training set they agree"), std::string::npos);
   double rounding = 0.0;
@@ -2037,7 +2037,7 @@ TEST_F(GeneratedNetworksTest, RandomLogisticLNets) {
 // inputs, above the 40000 read one by one, so its units are read as steps. The log says so, read back: the
 // number of states is the network's (each feature one of its intervals or none), the count after the rules
 // is the training set's and says on how many of its vectors the printed rules give the network's class.
-// On a test set (TestingMode) the same line says the count is the test set's.
+// Counted on a test set, the same line says the count is the test set's.
 TEST_F(GeneratedNetworksTest, LNetTooLargeToReadExactlySaysItsRulesAreAStepReading) {
   std::vector<std::vector<double>> rows;
   std::vector<int> classes;
@@ -2097,12 +2097,13 @@ TEST_F(GeneratedNetworksTest, LNetTooLargeToReadExactlySaysItsRulesAreAStepReadi
     if (it->rfind("class ", 0) == 0) classLines.push_back(*it);
   ASSERT_EQ(classLines.size(), 2u);
   EXPECT_EQ(*count, RulesAgreementLine(ReaderAgreement(*wb, classLines), wb->NumOfVectors));
-  // Built on a test set, the line says the count is that set's.
-  FlagGuard<bool> testing(wb->TestingMode, true);
-  const std::vector<std::string> onTest = RulesReadingNotes(BuildStepRules(*wb));
-  ASSERT_EQ(onTest.size(), 2u);
-  EXPECT_EQ(onTest[1], TooManyStatesNote(expected, 40000, true));
-  EXPECT_NE(onTest[1].find("vectors of the test set they agree"), std::string::npos);
+  // Counted on a test set, the line says the count is that set's.
+  StepRules onTest = BuildStepRules(*wb);
+  EXPECT_EQ(onTest.StepReadStates, expected);
+  onTest.CountedSet = "test set";
+  const std::vector<std::string> notes = RulesReadingNotes(onTest);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[1].find("vectors of the test set they agree"), std::string::npos);
 }
 
 // Rules that print no bound ("always", "never") get no line on printed interval bounds or their
