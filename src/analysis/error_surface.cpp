@@ -17,6 +17,8 @@
 #include "analysis/weight_forms.h"
 #include "analysis/weight_matrix.h"
 #include "analysis/weight_pca.h"
+#include "model/create_network.h"
+#include "model/data_file.h"
 #include "model/error_functions.h"
 #include "model/forward_pass.h"
 #include "model/eval_options.h"
@@ -859,9 +861,20 @@ bool SurfaceRunFieldsPass(Workbench& wb, int epochs, bool linesAndQualitySet) {
   return true;
 }
 
+static std::string SurfaceInputsRefusal(const Workbench& wb) {
+  if (wb.NumOfVectors <= 0 || wb.Data.empty()) return kNoDataSetYet;
+  if (wb.Net.size() < 2) return kNoNetworkYet;
+  return "";
+}
+
 bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
   TForm1& f = wb.Form1;
   TNG3D& w = wb.NG3D;
+  // A surface is the error of the network over the data set: without either there is nothing to plot.
+  if (const std::string why = SurfaceInputsRefusal(wb); !why.empty()) {
+    wb.Plat.ShowMessage(why);
+    return false;
+  }
   if (!CheckNumber(wb, f.L66Edit, "vertical range", false, 1, 24)) return false;
   const int pointSize = PointSizeOf(wb);
   if (!PointSizeMakesPicture(wb, pointSize)) return false;

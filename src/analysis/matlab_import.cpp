@@ -106,7 +106,7 @@ std::string MatlabWeightsPath(const Workbench& wb) { return wb.Path("PCA/WM_matl
 bool MatlabWeightsFileHasEpochs(Workbench& wb, int epochs) {
   const std::string path = MatlabWeightsPath(wb);
   if (!FileExists(path)) {
-    wb.Plat.ShowMessage("File " + path + " not found!");
+    wb.Plat.ShowMessage(MatlabFileMissing(path));
     return false;
   }
   const std::uintmax_t rows = static_cast<std::uintmax_t>(epochs) + 1;
@@ -266,6 +266,16 @@ bool AnyEpochListValid(const std::string& text, int epochs) {
   return true;
 }
 
+std::string MatlabFileMissing(const std::string& path) {
+  const bool config = path.ends_with("config.txt");
+  return "File " + path + " not found!: " +
+         (config ? "it holds what a training in Matlab trained (its data set, network and transfer functions) and "
+                   "its error in every epoch"
+                 : "it holds the weights of every epoch of a training in Matlab") +
+         "; the Matlab training script writes it, with " + (config ? "WM_matlab.txt" : "config.txt") +
+         ", into the folder PCA of the program.";
+}
+
 void ImportWMFromMatlab(Workbench& wb) {
   TForm1& f = wb.Form1;
   Trace(wb, 1);
@@ -273,7 +283,7 @@ void ImportWMFromMatlab(Workbench& wb) {
   // refused import leaves the program, its fields and its last training as they were.
   const std::string configPath = wb.Path("PCA/config.txt");
   if (!FileExists(configPath)) {
-    wb.Plat.ShowMessage("File " + configPath + " not found!");
+    wb.Plat.ShowMessage(MatlabFileMissing(configPath));
     return;
   }
   TextLineReader config;

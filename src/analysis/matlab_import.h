@@ -15,6 +15,10 @@ struct Workbench;
 // "Import WM from Matlab".
 void ImportWMFromMatlab(Workbench& wb);
 
+// The refusal of a missing exchange file of a Matlab training ("PCA/config.txt" or "PCA/WM_matlab.txt"):
+// "File " + path + " not found!", then what the file holds and that the Matlab training script writes it.
+std::string MatlabFileMissing(const std::string& path);
+
 // The record of a Matlab transfer-function name ("logsig", "tansig", "purelin", "satlin", "satlins",
 // "hardlim", "hardlims", compared exactly); false for any other name.
 bool MatlabTransferFunction(const std::string& name, TTransferFunction& tf);

@@ -175,6 +175,8 @@ void PrepareSurfaceModification(Workbench& wb) {
   wb.GridPrepared = true;
   wb.PreparedGridMadeFor = CurrentNetworkShape(wb);
   wb.Plat.HideWindow("Form4");
+  // Seconds of work end in no picture: the note says that the grid is there and what draws from it.
+  wb.Plat.ShowNote(PreparedNote);
 }
 
 void ModifySurfacePlot(Workbench& wb) {
@@ -269,6 +271,9 @@ void ModifySurfacePlot(Workbench& wb) {
     }
   }
   w.ShowBitmap();
+  // The redrawn surface comes to the front: its window may lie behind the main window the button is on.
+  w.Shown = true;
+  wb.Plat.ShowWindow("NG3D");
 }
 
 void WriteTrainingDirections(Workbench& wb) {

@@ -27,7 +27,14 @@ double RaisedValue(double v, double r, double T, double hv);
 
 // The messages of the refusals.
 inline constexpr const char* PrepareFirstMessage = "First Press Prepare Modifications";
-inline constexpr const char* SurfaceFirstMessage = "First Perform the Error Surface Plot";
+// Names the commands that make the surface.
+inline constexpr const char* SurfaceFirstMessage =
+    "First Perform the Error Surface Plot: \"SVD + Plot\" (tab \"Error Surface\") or \"PCA  W\" (menu \"Error "
+    "Surface\") makes it.";
+// The note that ends a preparation: the grid is there, and what draws from it.
+inline constexpr const char* PreparedNote =
+    "Prepare Modifications: the grid of 427 x 427 errors around the centre is ready. Set fi and h and press "
+    "\"Modify Plot with fi + h\" to draw the surface from it, as often as you like.";
 inline constexpr const char* ExchangeRowsMessage =
     "All Directions needs the PCA and ICA directions read from the Matlab files";
 

@@ -169,6 +169,9 @@ void ExtrapolateTrajectory(Workbench& wb) {
   const double after = ComputeError(wb, static_cast<std::uint8_t>(wb.ErrorTFKind & 0xFF));
   wb.Form1.ge.SetText("O=" + FixedDisplayText(before, 12, 2) + " N=" + FixedDisplayText(after, 12, 2));
   wb.Form1.ge.Repaint();
+  // The errors are the command's only result: the main window that holds them comes to the front, over
+  // the surface and trajectory windows that may cover its "Training Progress" group.
+  wb.Plat.ShowWindow("Form1");
 }
 
 std::string Trajectory1DSuffix(const Workbench& wb) { return "_ext_c" + IntToStr(wb.EForm.c1box.ItemIndex() + 1); }

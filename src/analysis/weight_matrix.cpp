@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/matlab_import.h"
 #include "model/data_file.h"
 #include "model/read_parameters.h"
 #include "state/workbench.h"
@@ -121,7 +122,7 @@ bool SelectAnyEpochs(Workbench& wb, std::vector<bool>& selected) {
 
 void MissingMatlabFile(Workbench& wb, const char* step) {
   Trace(wb, step);
-  Say(wb, "File " + wb.Path(kMatlabFile) + " not found!");
+  Say(wb, MatlabFileMissing(wb.Path(kMatlabFile)));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "state/workbench.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
+#include "state/held_bounds.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
 #include "training/prepare_run.h"
@@ -171,10 +172,7 @@ std::vector<std::string> IntervalLabels(const Workbench& wb, std::size_t f, std:
 // The bounds of a continuous feature's intervals, in their order.
 std::vector<double> IntervalBounds(const Workbench& wb, std::size_t f, std::uint8_t mode) {
   if (mode != 9) return f < wb.DiscrCutPoints.size() ? wb.DiscrCutPoints[f] : std::vector<double>{};
-  std::vector<double> bounds;
-  if (f >= wb.FeatureMin.size() || f >= wb.BinWidth.size()) return bounds;
-  for (int i = 1; i < wb.DiscrIntervals; ++i) bounds.push_back(wb.FeatureMin[f] + i * wb.BinWidth[f]);
-  return bounds;
+  return EqualWidthBounds(wb, f);
 }
 
 // Bounds that differ must differ in their labels too, or the intervals between them would read back as

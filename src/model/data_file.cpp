@@ -433,8 +433,10 @@ void InstallDataSet(Workbench& wb, DataSetState&& ds, const std::string& fileNam
   NewDataSetIdentity(wb);
   wb.ParamText[0] = "Data Set:  " + fileName;
   if (normalised) wb.ParamText[9] = kNormalizationText;
+  // The group shows the set in place: its file name and its vector count, always together.
   wb.Form1.Label18.SetCaption(FileNameOf(fileName));
   wb.Form1.Label18.Repaint();
+  ShowRunVectors(wb);
   wb.ResultsFileName.clear();
 }
 
@@ -490,6 +492,7 @@ void DataSetKept::Restore(Workbench& wb) const {
   wb.ParamText[0] = paramDataSet_;
   wb.ParamText[9] = paramNormalisation_;
   wb.Form1.Label18.SetCaption(caption_);
+  ShowRunVectors(wb);
 }
 
 std::string NextDataLineToken(DataSetState& ds) {

@@ -10,8 +10,9 @@ namespace {
 void ClearResultFields(Workbench& wb) {
   TForm1& f = wb.Form1;
   // The run time (TrainingEdit) belongs to the commands that time their runs; they set it as they start.
+  // The vector count is the data set's in place (ShowRunVectors), not a result.
   for (Edit* e : {&f.ep, &f.ge, &f.EditSuccess, &f.WeightedAccEdit, &f.alsigEdit, &f.av_hEdit, &f.opt_hEdit,
-                  &f.modWEdit, &f.ENVEdit}) {
+                  &f.modWEdit}) {
     if (e->Text().empty()) continue;
     e->SetText("");
     e->Repaint();
@@ -42,7 +43,8 @@ void ShowRunMethod(Workbench& wb, const std::string& text) {
 }
 
 void ShowRunVectors(Workbench& wb) {
-  wb.Form1.ENVEdit.SetText(IntToStr(wb.NumOfVectors));
+  // Without a data set (one put back that was none) the field is empty, as at start-up.
+  wb.Form1.ENVEdit.SetText(wb.NumOfVectors > 0 ? IntToStr(wb.NumOfVectors) : std::string());
   wb.Form1.ENVEdit.Repaint();
 }
 

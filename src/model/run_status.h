@@ -1,18 +1,21 @@
 #pragma once
 // The training-status fields of the main window's "Training Progress" group that say what the last run
-// was and what it ran on: the method label (Label19) and the number of training vectors (ENVEdit), with
-// the result fields beside them (epoch, error, rates, evaluation count, h, ||W||; the run time is the
-// timing commands' own). The method label and the vector count are written here only. The user's reading
-// of a data set (OpenDataFile) makes every field empty (what they showed belonged to the set before); a run
-// starts by emptying them and showing its vector count, and names its method, so that no field keeps the
-// text of a run of another method or on another data set.
+// was and what it ran on: the method label (Label19) and the number of vectors (ENVEdit), with the result
+// fields beside them (epoch, error, rates, evaluation count, h, ||W||; the run time is the timing commands'
+// own). The method label and the vector count are written here only. The vector count is that of the data
+// set in place, whose file name the group shows beside it (Label18): every read of a data set shows both
+// (model/data_file.cpp), so after a crossvalidation the group shows the last fold's test set, the set in
+// place, under its own name and count. The user's reading of a data set (OpenDataFile) empties the other
+// fields (what they showed belonged to the set before); a run starts by emptying them and showing its
+// vector count, and names its method, so that no field keeps the text of a run of another method or on
+// another data set.
 #include <string>
 
 namespace wl {
 
 struct Workbench;
 
-// Every status field empty; the method label too.
+// Every result field empty; the method label too. The vector count stays that of the set in place.
 void ClearRunStatus(Workbench& wb);
 // A run starts, its checks done: the command's work begins (Workbench::BeginWork), the result fields
 // empty, NumOfVectors in ENVEdit. The method label is left to the run,
@@ -23,7 +26,8 @@ void StartRunStatus(Workbench& wb);
 void ShowRunStart(Workbench& wb);
 // The method label alone (a run that names the step it is at: the feature being tried, say).
 void ShowRunMethod(Workbench& wb, const std::string& text);
-// ENVEdit := NumOfVectors (the training set changed size during the run).
+// ENVEdit := NumOfVectors ("" without a data set): a data set was read or put back, or the training set
+// changed size during the run.
 void ShowRunVectors(Workbench& wb);
 
 }  // namespace wl

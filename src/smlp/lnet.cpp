@@ -401,8 +401,7 @@ void WriteLNetRules(Workbench& wb, std::uint8_t mode) {
     texts.push_back(ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
     Log(wb, "class " + IntToStr(c) + " if    " + texts.back());
   }
-  for (const std::string& note : RulesReadingNotes(rules)) Log(wb, note);
-  if (const std::string note = RulesNote(wb, rules.Features); !note.empty()) Log(wb, note);
+  for (const std::string& note : RulesBlockNotes(wb, rules, {{texts, false}})) Log(wb, note);
   Log(wb, RulesAgreementLine(StepRulesAgreement(wb, rules.Features, texts), wb.NumOfVectors));
   for (int l = 1; l < wb.NumOfLayers && static_cast<std::size_t>(l) < wb.Net.size(); ++l)
     for (std::size_t k = 0; k < wb.Net[static_cast<std::size_t>(l)].size(); ++k) {

@@ -383,8 +383,7 @@ void WriteNofMRules(Workbench& wb) {
   AtomicOfstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) throw FileError("Cannot write file " + path);
   for (const std::string& line : wb.RuleText) file << line << "\n";
-  for (const std::string& note : RulesReadingNotes(rules)) file << note << "\n";
-  if (const std::string note = RulesNote(wb, rules.Features); !note.empty()) file << note << "\n";
+  for (const std::string& note : RulesBlockNotes(wb, rules, {{texts, false}})) file << note << "\n";
   file << RulesAgreementLine(StepRulesAgreement(wb, rules.Features, texts), wb.NumOfVectors) << "\n";
   file.close();
   if (!file) throw FileError("Cannot write file " + path);

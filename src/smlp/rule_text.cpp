@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -1841,7 +1842,44 @@ std::string Listed(const std::vector<double>& xs) {
 
 }  // namespace
 
-std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold, bool discretizedSet) {
+std::string TooManyStatesNote(double states, long limit, const std::string& countedSet) {
+  const std::string count = states < 1e15 ? IntToStr(static_cast<std::int64_t>(states)) : FloatToStrDigits(states, 3);
+  return std::string("The class rules are read in order: a vector takes the class of the first rule that holds for "
+                     "it, the lowest class number where rules overlap; a rule \"never\" holds for no vector. They are a "
+                     "step reading of a network too large to read exactly (") +
+         count + " interval states, more than the " + IntToStr(limit) +
+         " whose class is read one by one): the network itself takes the class of its largest output, also where "
+         "no rule holds, and may class values otherwise than these rules, on the data and off it; the count below "
+         "says on how many vectors of the " +
+         countedSet + " they agree, and only of that set";
+}
+
+double LabelBoundsRounding(const RuleFeatures& features, const std::vector<std::vector<double>>& labelBounds) {
+  double most = 0.0;
+  for (std::size_t f = 0; f < features.size() && f < labelBounds.size(); ++f) {
+    const RuleFeature& feature = features[f];
+    if (feature.Silent || feature.Intervals || !Discretized(feature)) continue;
+    std::vector<std::string> lower, upper;
+    std::vector<bool> interval;
+    LabelledIntervals(feature, lower, upper, interval);
+    std::vector<double> printed;
+    for (const std::vector<std::string>* ends : {&lower, &upper})
+      for (const std::string& t : *ends) {
+        double x = 0.0;
+        if (!t.empty() && TryStrToFloat(t, x)) printed.push_back(x);
+      }
+    if (printed.empty()) continue;
+    for (double b : labelBounds[f]) {
+      double nearest = std::numeric_limits<double>::infinity();
+      for (double p : printed) nearest = std::min(nearest, std::fabs(p - b));
+      most = std::max(most, nearest);
+    }
+  }
+  return most;
+}
+
+std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold, bool discretizedSet,
+                              const std::vector<std::vector<double>>& labelBounds) {
   const bool intervals =
       std::any_of(features.begin(), features.end(), [](const RuleFeature& f) { return f.Intervals && !f.Silent; });
   std::string labelled;  // the names of the discretized features
@@ -1879,6 +1917,13 @@ std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, boo
                          : "name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal "
                            "to a bound lies in the interval above it";
     s += "; _b is open below and a_ above";
+    // Bounds printed with fewer digits than they have: a value on the printed bound may lie on the other
+    // side of the bound it was labelled by.
+    if (const double labelRounding = LabelBoundsRounding(features, labelBounds); labelRounding > 0.0) {
+      const std::string most = TextNotBelow(labelRounding);
+      s += "; each printed bound is the bound the values were labelled by, rounded by at most " + most +
+           ", so a value within " + most + " of a printed bound may lie in the interval on its other side";
+    }
   }
   return s;
 }

@@ -147,7 +147,16 @@ std::string BoundText(const RuleFeature& feature, double bound, BoundEnd end);
 // a <= x < b); "" when no feature has either. Where the printed bounds are the network's rounded, it says by
 // how much at most (rounded up) and that the network may class a value that near a printed bound otherwise
 // than the rules; an open end that stands for a finite bound of the network is named.
-std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold, bool discretizedSet);
+// `labelBounds`[f]: the bounds that labelled the values of discretized feature f; where the labels print
+// them rounded the line says by how much at most (rounded up), and that a value that near a printed bound
+// may lie in the interval on its other side.
+std::string IntervalRulesNote(const RuleFeatures& features, bool normalised, bool upperBoundsHold, bool discretizedSet,
+                              const std::vector<std::vector<double>>& labelBounds = {});
+
+// How far the bounds printed in the labels of the discretized features lie at most from `labelBounds`[f],
+// the bounds that labelled their values (each bound taken with the printed bound nearest it); 0 where they
+// print as themselves. Silent features are not counted.
+double LabelBoundsRounding(const RuleFeatures& features, const std::vector<std::vector<double>>& labelBounds);
 
 // How far the printed bounds of the features' intervals (ChooseBoundTexts) lie from the network's own at
 // most: 0 where every bound prints as itself. An open end printed for a finite bound is not counted here
@@ -164,6 +173,10 @@ extern const char* const kClassOrderNote;
 // The same for logistic units read as steps: the network takes the class of its largest output wherever the
 // rules say, also where none of them holds.
 extern const char* const kLogisticClassOrderNote;
+// The same where the units are read as steps because the network has too many states of its inputs
+// (`states`, above `limit`) to read the class of each: the rules are a step reading of a network too large
+// to read exactly, and the count after them is that of `countedSet` only ("training set", "test set").
+std::string TooManyStatesNote(double states, long limit, const std::string& countedSet);
 // The line after the class rules of logistic units built from the largest output.
 extern const char* const kLargestOutputRulesNote;
 // The same where the rules name interval bounds printed rounded (PrintedBoundsRounding above 0): exact away

@@ -110,16 +110,18 @@ void WriteConfusionMatrix(Workbench& wb) {
 StepRules NeuronRules(Workbench& wb);
 
 // The section "[Rules]": each class's rule, combining its units as its output does, and the lines that say
-// how the rules read; returns the texts of the class rules as printed, for the count that reads them back.
-std::vector<std::string> WriteRulesSection(Workbench& wb, const StepRules& rules) {
+// how the rules read, of what the block prints (with `thresholdRules` the threshold rules below as well);
+// returns the texts of the class rules as printed, for the count that reads them back.
+std::vector<std::string> WriteRulesSection(Workbench& wb, const StepRules& rules, bool thresholdRules) {
   Line(wb, "[Rules]");
   std::vector<std::string> texts;
   for (int c = 0; c < wb.NumOfClasses; ++c) {
     texts.push_back(ClassRuleText(rules.Features, rules.Classes[static_cast<std::size_t>(c)], "       or      "));
     Line(wb, "class " + IntToStr(c) + " if    " + texts.back());
   }
-  for (const std::string& note : RulesReadingNotes(rules)) Line(wb, note);
-  if (const std::string note = RulesNote(wb, rules.Features); !note.empty()) Line(wb, note);
+  std::vector<PrintedClassRules> printed{{texts, false}};
+  if (thresholdRules) printed.push_back({rules.SumRules, true});
+  for (const std::string& note : RulesBlockNotes(wb, rules, printed)) Line(wb, note);
   return texts;
 }
 
@@ -128,7 +130,7 @@ std::vector<std::string> WriteRulesSection(Workbench& wb, const StepRules& rules
 void WriteTrainedRules(Workbench& wb) {
   const StepRules rules = BuildStepRules(wb);
   Line(wb, "");
-  const std::vector<std::string> texts = WriteRulesSection(wb, rules);
+  const std::vector<std::string> texts = WriteRulesSection(wb, rules, false);
   Line(wb, RulesAgreementLine(StepRulesAgreement(wb, rules.Features, texts), wb.NumOfVectors));
 }
 
@@ -136,8 +138,11 @@ void WriteTrainedRules(Workbench& wb) {
 // all classes.
 void WriteClassRules(Workbench& wb, std::uint8_t mode) {
   TForm1& form = wb.Form1;
-  const StepRules rules = NeuronRules(wb);
-  const std::vector<std::string> texts = WriteRulesSection(wb, rules);
+  StepRules rules = NeuronRules(wb);
+  // The count is taken on the set the report is on.
+  if (mode == 2) rules.CountedSet = "validation set";
+  if (mode == 12) rules.CountedSet = "test set";
+  const std::vector<std::string> texts = WriteRulesSection(wb, rules, wb.NetKind != 7);
   // The threshold rules below are counted too: a vector agrees when every set of printed rules gives it
   // the network's class.
   std::vector<PrintedClassRules> printed{{texts, false}};

@@ -466,7 +466,8 @@ void WriteSMLPRules(Workbench& wb, int last, std::ostream& out, const std::strin
     const RuleFeatures features = ValueRuleFeatures(wb, false);
     const std::string rule = ClassRuleText(features, SingleClassRule(wb, features, last), "       or      ");
     out << "class " << wb.CurrentClass << " if    " << rule << "\n";
-    if (const std::string note = RulesNote(wb, features); !note.empty()) out << note << "\n";
+    const RuleFeatures printed = PrintedRuleFeatures(features, {{{rule}, false}});
+    if (const std::string note = RulesNote(wb, printed); !note.empty()) out << note << "\n";
     out << RulesAgreementLine(SingleClassAgreement(wb, features, rule, last), wb.NumOfVectors) << "\n";
   }
   out << "\n";

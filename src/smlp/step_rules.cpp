@@ -14,6 +14,7 @@
 #include "smlp/rules_report.h"
 #include "smlp/single_class.h"
 #include "smlp/smlp_network.h"
+#include "state/held_bounds.h"
 #include "state/workbench.h"
 
 namespace wl {
@@ -467,7 +468,8 @@ constexpr long kMostStates = 40000;
 // all take the class, so it holds exactly where the network takes the class. False, and nothing changed,
 // where the states are too many, a state takes no class (every output 0) or its pass overflows, or the
 // network has another shape.
-bool StateRules(const Workbench& wb, StepRules& r, const std::vector<int>& offset) {
+// `tooMany`: where the states are too many, their number (the product over the features).
+bool StateRules(const Workbench& wb, StepRules& r, const std::vector<int>& offset, double& tooMany) {
   const int classes = wb.NumOfClasses;
   if (wb.LUnitsMode != 0 && wb.LUnitsMode != 7) return false;
   if (classes < 1 || wb.HidPerOut.empty() || static_cast<int>(wb.HidPerOut.size()) < classes) return false;
@@ -497,7 +499,17 @@ bool StateRules(const Workbench& wb, StepRules& r, const std::vector<int>& offse
     for (int v = 0; v < feat.Slots(); ++v) st.push_back(v);
     if (feat.Intervals || !feat.OneHot) st.push_back(-1);
     count *= static_cast<long>(st.size());
-    if (count > kMostStates) return false;
+    if (count > kMostStates) {
+      // Too many to read one by one: their number, for the line that says the rules read the units as steps.
+      double all = static_cast<double>(count);
+      for (std::size_t g = f + 1; g < r.Features.size(); ++g) {
+        const RuleFeature& other = r.Features[g];
+        if (other.Silent || other.Slots() == 0) continue;
+        all *= other.Slots() + (other.Intervals || !other.OneHot ? 1 : 0);
+      }
+      tooMany = all;
+      return false;
+    }
     used.push_back(f);
     states.push_back(std::move(st));
   }
@@ -723,7 +735,10 @@ void ThreeLayerRules(const Workbench& wb, StepRules& r) {
   }
   // The class of the largest output: compared sum by sum where each class has one unit, else read off the
   // states of the inputs; the units read as steps where neither can be done.
-  if (r.Logistic && !LargestOutputRules(wb, r, offset)) StateRules(wb, r, offset);
+  if (r.Logistic && !LargestOutputRules(wb, r, offset)) {
+    double tooMany = 0.0;
+    if (!StateRules(wb, r, offset, tooMany)) r.StepReadStates = tooMany;
+  }
 }
 
 void NofMRules(const Workbench& wb, StepRules& r) {
@@ -860,15 +875,55 @@ std::string RulesNote(const Workbench& wb, const RuleFeatures& features) {
   // Labels "a_b" are intervals only in a set the program discretized itself, by the convention of its source.
   const bool discretized = wb.DiscrSource != DiscretizationSource::None && !wb.DiscretizedFileName.empty() &&
                            wb.DataFileName == wb.DiscretizedFileName;
+  std::vector<std::vector<double>> labelBounds;
+  if (discretized)
+    for (std::size_t f = 0; f < features.size(); ++f) labelBounds.push_back(HeldIntervalBounds(wb, f));
   return IntervalRulesNote(features, wb.Normalised, wb.DiscrSource == DiscretizationSource::EqualDistance,
-                           discretized);
+                           discretized, labelBounds);
 }
 
 std::vector<std::string> RulesReadingNotes(const StepRules& rules) {
   if (rules.LargestOutput)
     return {PrintedBoundsRounding(rules.Features) > 0.0 ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote};
+  if (rules.Logistic && rules.StepReadStates > 0.0)
+    return {kLogisticRulesNote, TooManyStatesNote(rules.StepReadStates, kMostStates, rules.CountedSet)};
   if (rules.Logistic) return {kLogisticRulesNote, kLogisticClassOrderNote};
   return {kClassOrderNote};
+}
+
+namespace {
+
+void CollectFeatures(const RuleNode& n, std::vector<bool>& named) {
+  if (n.kind == Kind::Inputs && n.Feature >= 0 && static_cast<std::size_t>(n.Feature) < named.size())
+    named[static_cast<std::size_t>(n.Feature)] = true;
+  for (const RuleNode& c : n.Children) CollectFeatures(c, named);
+}
+
+}  // namespace
+
+RuleFeatures PrintedRuleFeatures(const RuleFeatures& features, const std::vector<PrintedClassRules>& printed) {
+  std::vector<bool> named(features.size(), false);
+  for (const PrintedClassRules& set : printed)
+    for (const std::string& text : set.Texts) {
+      try {
+        CollectFeatures(set.Threshold ? ParseThresholdRule(features, text) : ParseRule(features, text), named);
+      } catch (const WlError&) {
+        return features;  // what it names is not known: every feature may be
+      }
+    }
+  RuleFeatures out = features;
+  for (std::size_t f = 0; f < out.size(); ++f)
+    if (!named[f]) out[f].Silent = true;
+  return out;
+}
+
+std::vector<std::string> RulesBlockNotes(const Workbench& wb, const StepRules& rules,
+                                         const std::vector<PrintedClassRules>& printed) {
+  StepRules named = rules;
+  named.Features = PrintedRuleFeatures(rules.Features, printed);
+  std::vector<std::string> lines = RulesReadingNotes(named);
+  if (const std::string note = RulesNote(wb, named.Features); !note.empty()) lines.push_back(note);
+  return lines;
 }
 
 int StepRulesAgreement(Workbench& wb, const RuleFeatures& features, const std::vector<std::string>& texts) {

@@ -21,6 +21,12 @@ struct StepRules {
   // The class rules of logistic units say where each output is the largest, the first of equal ones (the
   // network's class); else they read the units as steps.
   bool LargestOutput = false;
+  // Logistic units read as steps because the states of the inputs were too many to read the class of each:
+  // the number of those states; 0 where they were not.
+  double StepReadStates = 0.0;
+  // The set a block's count is taken on, as its lines name it: the training set, unless the writer reports
+  // on another set (the rules report of a validation set or of a crossvalidation fold's test set).
+  std::string CountedSet = "training set";
 };
 
 // The rules of the network of all classes in Net: the three-layer SMLP (on one-hot inputs, L-units or an
@@ -43,14 +49,16 @@ RuleFeatures ValueRuleFeatures(const Workbench& wb, bool masked);
 RuleNode SingleClassRule(const Workbench& wb, const RuleFeatures& features, int last);
 
 // The line of a rules block that says what its intervals mean (IntervalRulesNote): the bounds normalised or
-// in the data set's units, and the convention of the discretization that labelled the values; "" where the
-// rules name no interval.
+// in the data set's units, and the convention of the discretization that labelled the values with the
+// rounding of their printed bounds; "" where the rules name no interval.
 std::string RulesNote(const Workbench& wb, const RuleFeatures& features);
 
 // The lines after a block's class rules that say how they read: the largest output (kLargestOutputRulesNote,
 // or kLargestOutputRoundedRulesNote where the rules print rounded interval bounds), logistic units read as
 // steps (kLogisticRulesNote) and the order of the rules with what the network does besides
-// (kLogisticClassOrderNote), or the order of the rules of step units (kClassOrderNote).
+// (kLogisticClassOrderNote, or TooManyStatesNote where the network had too many states to read exactly),
+// or the order of the rules of step units (kClassOrderNote). The rules print the bounds of every feature of
+// rules.Features that is not silent.
 std::vector<std::string> RulesReadingNotes(const StepRules& rules);
 
 // The vectors whose class by the printed rules (texts[c] the rule of class c; the first class whose rule
@@ -65,6 +73,17 @@ struct PrintedClassRules {
   bool Threshold = false;
 };
 int StepRulesAgreement(Workbench& wb, const RuleFeatures& features, const std::vector<PrintedClassRules>& sets);
+
+// The features as the printed rules name them: a feature that no printed text names is silent, so that
+// the lines on the intervals and their bounds speak only of what is printed (rules "always" and "never"
+// print no bound). A text that cannot be read back names every feature.
+RuleFeatures PrintedRuleFeatures(const RuleFeatures& features, const std::vector<PrintedClassRules>& printed);
+
+// Every line a rules block writes between its class rules and its count: RulesReadingNotes and RulesNote,
+// of the features that the printed rules (the class rules, and the threshold rules where the block prints
+// them) name.
+std::vector<std::string> RulesBlockNotes(const Workbench& wb, const StepRules& rules,
+                                         const std::vector<PrintedClassRules>& printed);
 
 // The same for the single-class network of hidden neurons 0 .. last: the printed rule against its output.
 int SingleClassAgreement(Workbench& wb, const RuleFeatures& features, const std::string& text, int last);

@@ -190,7 +190,11 @@ TEST_F(MatlabImportTest, StopsWithTheMessageOfTheFirstFault) {
   std::filesystem::remove(dir / "PCA" / "config.txt");
   plat.Messages.clear();
   ImportWMFromMatlab(*wb);
-  EXPECT_EQ(Texts(), std::vector<std::string>{"File " + wb->Path("PCA/config.txt") + " not found!"});
+  // The file named, then what it holds and what writes it.
+  const std::string head = "File " + wb->Path("PCA/config.txt") + " not found!: ";
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0].substr(0, head.size()), head);
+  EXPECT_NE(Texts()[0].find("its error in every epoch; the Matlab training script writes it"), std::string::npos);
 }
 
 // What the files promise is checked against what they hold before anything is sized by it, and a data

@@ -167,6 +167,9 @@ TEST_F(Trajectory1DTest, WithoutMarksTheLastEpochsWeightsComeBack) {
   EXPECT_EQ(NetWeights(), std::vector<double>(last.begin(), last.end()));
   const std::string ge = wb->Form1.ge.Text();
   EXPECT_EQ(ge.substr(ge.find(" N=")), " N=" + FixedDisplayText(ComputeError(*wb), 12, 2));
+  // The errors are all it shows: the main window that holds them comes to the front.
+  ASSERT_FALSE(plat.ShownWindows.empty());
+  EXPECT_EQ(plat.ShownWindows.back(), "Form1");
 
   // A zero coordinate on component 2 at the last epoch: the warning, no move, the errors shown.
   wb->TrajectoryCoords[1][3] = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -477,9 +478,15 @@ TEST_F(DirectionsTest, PrepareThenModify) {
 
   wb->SamplerThreads = 3;
   wb->Form1.ESFixedEdit.SetText("2");
+  const std::uint64_t refusals = plat.RefusalsShown();
   PrepareSurfaceModification(*wb);
+  EXPECT_EQ(plat.RefusalsShown(), refusals);  // a note, no refusal
   ASSERT_TRUE(wb->GridPrepared);
-  EXPECT_TRUE(plat.Messages.empty());
+  // Its seconds of work end in a note: the grid is ready, and the button that draws from it.
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages[0].Text, PreparedNote);
+  EXPECT_NE(std::string(PreparedNote).find("\"Modify Plot with fi + h\""), std::string::npos);
+  plat.Messages.clear();
   const std::vector<double> w0(wb->WeightHistory.Row(2).begin(), wb->WeightHistory.Row(2).end());
   const double step = wb->ThreeDscale / 213;
   const double f = wb->NG3D.Box.Height / (static_cast<double>(wb->Layers.back()) * wb->NumOfVectors);
@@ -500,8 +507,12 @@ TEST_F(DirectionsTest, PrepareThenModify) {
   wb->NG3D.erEdit.SetText("  ");
   wb->Form1.fiEdit.SetText("0");
   wb->Form1.VertEdit.SetText("0");
+  plat.ShownWindows.clear();
   ModifySurfacePlot(*wb);
   EXPECT_TRUE(plat.Messages.empty());
+  // The redrawn surface's window comes to the front.
+  EXPECT_EQ(plat.ShownWindows, std::vector<std::string>{"NG3D"});
+  EXPECT_TRUE(wb->NG3D.Shown);
   EXPECT_FLOAT_EQ(wb->ModifiedGrid[149 * 299 + 249], 60.0f);  // (x, y) = (100, 0)
   EXPECT_FLOAT_EQ(wb->ModifiedGrid[159 * 299 + 159], 40.0f);  // (10, 10)
   const std::vector<std::string> eps = Lines(ReadText(wb->ResultsPrefix + "_impeps.txt"));

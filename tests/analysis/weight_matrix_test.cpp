@@ -214,7 +214,11 @@ TEST_F(WeightMatrixTest, FaultyMatlabFilesAreRefused) {
   plat.Messages.clear();
   EXPECT_FALSE(BuildWMForMatlab(*wb));
   ASSERT_EQ(plat.Messages.size(), 1u);
-  EXPECT_EQ(plat.Messages[0].Text, "File " + (dir / "PCA" / "WM_matlab.txt").string() + " not found!");
+  const std::string head = "File " + (dir / "PCA" / "WM_matlab.txt").string() + " not found!: ";
+  EXPECT_EQ(plat.Messages[0].Text.substr(0, head.size()), head);
+  EXPECT_NE(plat.Messages[0].Text.find("the weights of every epoch of a training in Matlab; the Matlab training script "
+                                       "writes it"),
+            std::string::npos);
 }
 
 TEST_F(WeightMatrixTest, EndOfRunExportsOnlyForMatlab) {
@@ -237,8 +241,9 @@ TEST_F(WeightMatrixTest, EndOfRunExportsOnlyForMatlab) {
   fs::remove(dir / "PCA" / "WM_matlab.txt");
   ExportWeightMatrixAtRunEnd(*wb);
   ASSERT_EQ(plat.Messages.size(), 2u);
-  EXPECT_EQ(plat.Messages[1].Text,
-            "The weight matrix was not exported: File " + (dir / "PCA" / "WM_matlab.txt").string() + " not found!");
+  const std::string head =
+      "The weight matrix was not exported: File " + (dir / "PCA" / "WM_matlab.txt").string() + " not found!: ";
+  EXPECT_EQ(plat.Messages[1].Text.substr(0, head.size()), head);
   EXPECT_EQ(plat.RefusalsShown(), refusals);
 }
 

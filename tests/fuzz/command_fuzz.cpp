@@ -383,6 +383,7 @@ const char* const kRunNotes[] = {
     "modW1*modW2<=0",        // a cosine left out of the comparison, which goes on
     "Error: max_V=0",        // a "V contra dW" picture that cannot be scaled left out; the scan goes on
     "Error: max_Dist_min=0",  // the same
+    "Prepare Modifications: the grid of 427 x 427 errors around the centre is ready.",  // its work done
 };
 // ... and notes known by their middle: a weights file that loaded, telling how.
 const char* const kRunNotesContaining[] = {

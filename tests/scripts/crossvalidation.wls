@@ -2,7 +2,9 @@
 # writes the fold files, the tests' reports, the folds' accuracies and the summary, and opens the last two;
 # the button that showed the run number offers to continue training. "NG crossvalidation" trains the
 # folds by numerical gradient; a committee in every fold reports its votes. "SMLP crossvalidation" has a
-# script of its own (smlp_crossvalidation.wls).
+# script of its own (smlp_crossvalidation.wls). Afterwards the data set in place is the last fold's test
+# set, and the "Training Progress" group shows its name beside its own vector count, not the training
+# part's.
 copy ../data/cv_twelve.dat DATA/
 clock 00:00:10.000 2
 start
@@ -15,6 +17,8 @@ answer open DATA/cv_twelve.dat
 click MLPCrossvalidation1
 expect no-message
 expect text NTButton "Continue Training"
+expect text Label18 "cv_twelve_86410_tst2.dat"
+expect text ENVEdit "4"
 expect line results/cv_twelve_86410_tst0.dat 3 "Number of Vectors = 4"
 expect line results/cv_twelve_86410_trn2.dat 3 "Number of Vectors = 8"
 expect file results/cv_twelve_86410_RE.txt contains "cv_twelve_86410_tst2.dat (- crossvalidation)"
@@ -45,6 +49,8 @@ click NGcrossvalidation1
 expect no-message
 expect text NTButton "Continue Training"
 expect text Label19 "Numerical Gradient"
+expect text Label18 "cv_twelve_86430_tst2.dat"
+expect text ENVEdit "4"
 expect line results/cv_twelve_86430_MSR.txt 1 "cv_run= 1"
 expect no-file results/cv_twelve_86430_optH.txt
 

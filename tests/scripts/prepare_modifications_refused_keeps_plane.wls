@@ -16,7 +16,7 @@ select ESQBox 3
 click PlotT2
 expect no-message
 click Button1
-expect no-message
+expect message-containing "Prepare Modifications: the grid of 427 x 427 errors around the centre is ready."
 click PlotT2
 expect no-message
 check SkipCheck

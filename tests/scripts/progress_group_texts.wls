@@ -1,6 +1,7 @@
 # The "Training Progress" group says what the last run was and what it ran on: reading a data set empties
-# its fields, and every run shows its own method and its number of vectors, so that nothing of a run by
-# another method or on another data set stays beside the new run's figures.
+# its result fields and shows the set's own number of vectors beside its name, and every run shows its own
+# method and its number of vectors, so that nothing of a run by another method or on another data set
+# stays beside the new run's figures.
 clock 00:00:10.000 2
 start
 seed 12345
@@ -8,7 +9,8 @@ answer open DATA/iris.dat
 click Simple1
 expect no-message
 expect text Label19 ""
-expect text ENVEdit ""
+expect text Label18 "iris.dat"
+expect text ENVEdit "150"
 click RandomLinearInput1
 expect no-message
 set EpochEditT2 2
@@ -24,7 +26,8 @@ answer open DATA/monk1.dat
 click Simple1
 expect no-message
 expect text Label19 ""
-expect text ENVEdit ""
+expect text Label18 "monk1.dat"
+expect text ENVEdit "432"
 expect text ep ""
 expect text av_hEdit ""
 set EpochEditT2 1

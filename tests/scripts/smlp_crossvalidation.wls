@@ -13,6 +13,8 @@ answer open DATA/monk1.dat
 click SMLPcrossvalidation1
 expect no-message
 expect text NTButton "Continue Training"
+expect text Label18 "monk1_86410_tst2.dat"
+expect text ENVEdit "144"
 expect line results/monk1_86410_tst0.dat 4 "Number of Vectors = 144"
 expect file results/monk1_86410_CVRE.txt contains "[Rules for Neuron nr 0]"
 expect file results/monk1_86410_CVRE.txt contains "NumOfVectors: 144"

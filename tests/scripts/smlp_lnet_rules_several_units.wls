@@ -28,6 +28,7 @@ expect line results/iris_86410_RE.txt 21 "Rules agree with the network on 150 of
 expect line results/iris_86410_RE.txt 28 "   -         0     0     0"
 
 # xor: the units read as steps gave no vector its class; the rules of the largest output give all four.
+# They print no bound ("always", "never"), so no line speaks of printed bounds or their rounding.
 answer open DATA/xor.dat
 click Simple1
 click TrainLunits1
@@ -36,5 +37,6 @@ click OnTrainingSet1
 expect no-message
 expect line results/xor_86410_RE.txt 15 "class 0 if    always"
 expect line results/xor_86410_RE.txt 16 "class 1 if    never"
-expect line results/xor_86410_RE.txt 19 "Rules agree with the network on 4 of 4 vectors"
-expect line results/xor_86410_RE.txt 25 "   -         0     0"
+expect line results/xor_86410_RE.txt 17 "Logistic units: a vector takes the class of the largest output, the lowest class number among equal ones; each class rule holds exactly where its output is that one, so one rule holds for every vector"
+expect line results/xor_86410_RE.txt 18 "Rules agree with the network on 4 of 4 vectors"
+expect line results/xor_86410_RE.txt 24 "   -         0     0"

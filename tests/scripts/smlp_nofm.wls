@@ -31,5 +31,8 @@ expect line results/iris_86410_rf.txt 2 "class 1 if  sepal_width=_-1.278680    o
 expect line results/iris_86410_rf.txt 3 "class 2 if  petal_length=0.703564_0.930154_1.156745_    or  petal_width=0.788031_0.919223_1.312801"
 # The rules form an ordered list, and the line after them says so.
 expect line results/iris_86410_rf.txt 4 "The class rules are read in order: a vector takes the class of the first rule that holds for it, the lowest class number where rules overlap; where none holds it has no class (the row \"-\" of the confusion matrix); a rule \"never\" holds for no vector"
-expect line results/iris_86410_rf.txt 5 "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the interval above it; _b is open below and a_ above"
+# The cut points print with six decimals (petal_length's -1.335752 among them): the line on the intervals
+# says by how much at most, since a value on a printed bound may lie on the other side of the cut point
+# that labelled it.
+expect line results/iris_86410_rf.txt 5 "Interval bounds are in normalised units (F[v]-F_mean)/Std_dev, F_mean and Std_dev those of the training set; name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the interval above it; _b is open below and a_ above; each printed bound is the bound the values were labelled by, rounded by at most 5E-7, so a value within 5E-7 of a printed bound may lie in the interval on its other side"
 expect line results/iris_86410_rf.txt 6 "Rules agree with the network on 150 of 150 vectors"

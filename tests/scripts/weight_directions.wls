@@ -35,7 +35,7 @@ expect file PCA/LM_weights.txt
 click ImproveButton
 expect message "Modify Plot with fi + h : compute the surface first (SVD + Plot)."
 click CompareDirections1
-expect message "First Perform the Error Surface Plot"
+expect message "First Perform the Error Surface Plot: \"SVD + Plot\" (tab \"Error Surface\") or \"PCA  W\" (menu \"Error Surface\") makes it."
 
 check CMBox
 select ESQBox 3
@@ -44,7 +44,7 @@ expect no-message
 click ImproveButton
 expect message "First Press Prepare Modifications"
 click Button1
-expect no-message
+expect message "Prepare Modifications: the grid of 427 x 427 errors around the centre is ready. Set fi and h and press \"Modify Plot with fi + h\" to draw the surface from it, as often as you like."
 set fiEdit 30
 set VertEdit 2
 click ImproveButton

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "analysis/surface_remap.h"
 #include "platform/controls.h"
 #include "platform/scripted_platform.h"
 #include "shell/command.h"
@@ -193,7 +194,10 @@ const std::vector<State>& States() {
          p.Click("Discrete1change");
          p.Click("PlotT2");
          p.Click("Button1");
-         ASSERT_EQ(p.plat.Messages.size(), 0u) << p.Shown();
+         // The preparation's only message is its note that the grid is ready.
+         ASSERT_EQ(p.plat.Messages.size(), 1u) << p.Shown();
+         ASSERT_EQ(p.plat.Messages[0].Text, PreparedNote);
+         p.plat.Messages.clear();
          SmallRuns(p);
        }},
       // A perceptron in place, and the connections that build step networks chosen.

@@ -650,6 +650,66 @@ const char* const kDiscretizedNote =
     "name=a_b holds the values a <= x < b and name=a_b_c those a <= x < c, so a value equal to a bound lies in the "
     "interval above it; _b is open below and a_ above";
 
+// Whether printed class lines ("class c if    ...", or the threshold lines "Class c if   ...") name a condition, and so print bounds of the intervals
+// they name: rules "always" and "never" print none.
+bool PrintBounds(const std::vector<std::string>& classLines) {
+  return std::any_of(classLines.begin(), classLines.end(), [](const std::string& l) {
+    const std::size_t at = l.find(" if ");
+    const std::string rule = at == std::string::npos ? l : Trim(l.substr(at + 4));
+    return rule != "always" && rule != "never";
+  });
+}
+
+// The clause of a discretized set's line where the labels print the bounds that labelled the values
+// rounded: by how much at most, and that a value that near a printed bound may lie on its other side.
+const std::regex kLabelRoundingClause(
+    "; each printed bound is the bound the values were labelled by, rounded by at most ([^ ,]+), so a value within "
+    "\\1 of a printed bound may lie in the interval on its other side$");
+
+// Whether a line is a discretized set's line on its intervals (`base`), with the rounding clause where the
+// labels round their bounds; the rounding it states in `rounding` (0 where none).
+bool IsDiscretizedNote(const std::string& line, double& rounding, const std::string& base = kDiscretizedNote) {
+  rounding = 0.0;
+  if (line.rfind(base, 0) != 0) return false;
+  const std::string rest = line.substr(base.size());
+  if (rest.empty()) return true;
+  std::smatch m;
+  if (!std::regex_match(rest, m, kLabelRoundingClause)) return false;
+  return BoundValue(m[1].str(), rounding) && rounding > 0.0;
+}
+
+// The rounding a discretized set's line states, checked against the bounds that labelled the values (the
+// cut points held): every cut point lies within it of a bound its labels print, and it is no coarser than
+// the largest of those distances needs (two significant digits rounded up). A value equal to a printed
+// bound that lies on the other side of its cut point is so covered by the line.
+void ExpectLabelRoundingHolds(const Workbench& wb, double rounding) {
+  double most = 0.0;
+  for (std::size_t f = 0; f < wb.Features.size() && f < wb.DiscrCutPoints.size(); ++f) {
+    std::vector<double> printed;
+    for (const std::string& label : wb.Features[f].Symbols) {
+      std::size_t b = 0;
+      for (std::size_t e = label.find('_');; e = label.find('_', b)) {
+        double x = 0.0;
+        const std::string part = label.substr(b, e == std::string::npos ? std::string::npos : e - b);
+        if (!part.empty() && BoundValue(part, x)) printed.push_back(x);
+        if (e == std::string::npos) break;
+        b = e + 1;
+      }
+    }
+    if (printed.empty()) continue;
+    for (double c : wb.DiscrCutPoints[f]) {
+      double nearest = HUGE_VAL;
+      for (double p : printed) nearest = std::min(nearest, std::fabs(p - c));
+      EXPECT_LE(nearest, rounding) << wb.Features[f].Name << ": cut point " << c;
+      most = std::max(most, nearest);
+    }
+  }
+  if (most == 0.0)
+    EXPECT_EQ(rounding, 0.0);
+  else
+    EXPECT_LE(rounding, most * 1.1 + 1e-300);
+}
+
 // Whether a printed rule lists two intervals of a discretized feature that meet ("a_b or b_c") where one
 // range ("a_b_c") says it.
 bool SpellsOutMeetingIntervals(const std::string& line) {
@@ -761,9 +821,10 @@ class RulesAgreementTest : public test::ProgramDirTest {
     EXPECT_EQ(AgreeingVectors(*wb, r.Classes), wb->NumOfVectors);
     for (const std::string& line : r.Classes) EXPECT_FALSE(SpellsOutMeetingIntervals(line)) << line;
     ASSERT_FALSE(r.After.empty());
+    // Intervals whose bounds the printed rules name: rules "always" and "never" name none.
     const bool intervals = std::any_of(wb->Features.begin(), wb->Features.end(), [&](const TFeature& f) {
       return (wb->LUnitsMode == 1 || wb->LUnitsMode == 7) && f.Kind == 'c';
-    });
+    }) && (PrintBounds(r.Classes) || PrintBounds(r.BySum));
     const bool rounded = std::any_of(r.After.begin(), r.After.end(), [](const std::string& l) { return NoteRounding(l) > 0; });
     EXPECT_TRUE(intervals || !rounded);
     std::size_t at = 0;
@@ -777,10 +838,14 @@ class RulesAgreementTest : public test::ProgramDirTest {
     });
     if (intervals || discretized) {
       ASSERT_LT(at, r.After.size());
-      if (intervals)
+      if (intervals) {
         EXPECT_TRUE(IsIntervalsNote(r.After[at++], kNormalisedIntervalsNote)) << r.After[at - 1];
-      else
-        EXPECT_EQ(r.After[at++], kDiscretizedNote);
+      } else {
+        double rounding = 0.0;
+        EXPECT_TRUE(IsDiscretizedNote(r.After[at], rounding)) << r.After[at];
+        ExpectLabelRoundingHolds(*wb, rounding);
+        ++at;
+      }
     }
     ASSERT_LT(at, r.After.size());
     EXPECT_EQ(r.After[at], AllAgree(*wb));
@@ -902,9 +967,18 @@ TEST_F(RulesAgreementTest, SmlpRunsOnDiscretizedSets) {
   const RulesSection r = ReadRulesSection(wb->ResultsPrefix + "_RE.txt", wb->NumOfClasses);
   ASSERT_GE(r.After.size(), 4u);
   EXPECT_EQ(r.After[0], kLogisticRulesNote);
-  EXPECT_EQ(r.After[1], kLogisticClassOrderNote);
-  EXPECT_EQ(r.After[2], kDiscretizedNote);
-  EXPECT_EQ(r.After[3].rfind("Rules agree with the network on ", 0), 0u) << r.After[3];
+  // The line names the states of the network's inputs (each feature one of its values, every vector having
+  // one) and says that the count is the training set's.
+  double states = 1.0;
+  for (const TFeature& f : wb->Features) states *= f.NValues;
+  EXPECT_GT(states, 40000.0);
+  EXPECT_EQ(r.After[1], TooManyStatesNote(states, 40000, "training set"));
+  EXPECT_NE(r.After[1].find(" interval states, more than the 40000 "), std::string::npos);
+  EXPECT_NE(r.After[1].find("vectors of the training set they agree"), std::string::npos);
+  double rounding = 0.0;
+  EXPECT_TRUE(IsDiscretizedNote(r.After[2], rounding)) << r.After[2];
+  ExpectLabelRoundingHolds(*wb, rounding);
+  EXPECT_EQ(r.After[3], RulesAgreementLine(PrintedAgreement(r.After[3]), wb->NumOfVectors)) << r.After[3];
   EXPECT_EQ(ReadText(wb->ResultsPrefix + "_RE.txt").find("has no class"), std::string::npos);
 }
 
@@ -1234,19 +1308,28 @@ void ExpectIntervalRulesRead(Workbench& wb, const std::vector<std::string>& line
     if (PrintedAgreement(lines[i]) >= 0) count = i;
   ASSERT_LT(count, lines.size());
   ASSERT_GE(count, static_cast<std::size_t>(wb.NumOfClasses) + 1);
-  EXPECT_TRUE(IsIntervalsNote(lines[count - 1], note)) << lines[count - 1];
   std::vector<std::string> classes;
   for (std::size_t i = count - 1; classes.size() < static_cast<std::size_t>(wb.NumOfClasses) && i-- > 0;)
     if (lines[i].rfind("class ", 0) == 0) classes.insert(classes.begin(), lines[i]);
   ASSERT_EQ(static_cast<int>(classes.size()), wb.NumOfClasses);
+  // Rules that print no bound ("always", "never") have no line on bounds; the others have it last.
+  const bool bounds = PrintBounds(classes);
+  if (bounds) {
+    EXPECT_TRUE(IsIntervalsNote(lines[count - 1], note)) << lines[count - 1];
+  } else {
+    for (std::size_t i = count - 1; i > 0 && lines[i].rfind("class ", 0) != 0; --i)
+      EXPECT_EQ(lines[i].find("bound"), std::string::npos) << lines[i];
+  }
   EXPECT_EQ(ReaderAgreement(wb, classes), PrintedAgreement(lines[count]));
-  const BoundsClaim claim = ReadBoundsClaim(wb, classes, lines[count - 1]);
+  const BoundsClaim claim = ReadBoundsClaim(wb, classes, bounds ? lines[count - 1] : std::string());
   ExpectPrintedBoundsNearTheNetworks(wb, claim);
   ExpectRulesHoldNearBounds(wb, classes, claim);
   ExpectRulesHoldBetweenBounds(wb, classes, claim);
   ExpectRulesHoldOffTheData(wb, classes, claim, 43, 300);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return IsIntervalsNote(l, note); }),
-            std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; }));
+  if (bounds) {
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return IsIntervalsNote(l, note); }),
+              std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; }));
+  }
   for (const std::string& l : classes) {
     EXPECT_EQ(l.find("10000"), std::string::npos) << l;
     // Each bound: an open end, or a number of at most seven digits (these sets need no more).
@@ -1346,11 +1429,17 @@ TEST_F(RulesAgreementTest, LogisticLNetsGiveTheNetworksClassOffTheData) {
         const auto count = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; });
         ASSERT_NE(count, lines.end());
         EXPECT_EQ(*count, AllAgree(*wb));
-        EXPECT_EQ(*(count - 2), NoteRounding(*(count - 1)) > 0 ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote);
-        std::vector<std::string> classes(count - 2 - wb->NumOfClasses, count - 2);
+        // The line on the bounds comes last where the rules print bounds; xor's "always" and "never" print
+        // none, so the largest-output line comes last and points to no bound.
+        const bool bounds = IsIntervalsNote(*(count - 1), kNormalisedIntervalsNote);
+        const long at = bounds ? 2 : 1;
+        EXPECT_EQ(*(count - at), bounds && NoteRounding(*(count - 1)) > 0 ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote);
+        std::vector<std::string> classes(count - at - wb->NumOfClasses, count - at);
         if (!report)  // the log puts an empty line before each class line
-          for (int c = 0; c < wb->NumOfClasses; ++c) classes[static_cast<std::size_t>(c)] = *(count - 2 - 2 * (wb->NumOfClasses - c) + 1);
-        ExpectRulesHoldOffTheData(*wb, classes, ReadBoundsClaim(*wb, classes, *(count - 1)), 41, set == "xor" ? 200 : 600);
+          for (int c = 0; c < wb->NumOfClasses; ++c) classes[static_cast<std::size_t>(c)] = *(count - at - 2 * (wb->NumOfClasses - c) + 1);
+        EXPECT_EQ(bounds, PrintBounds(classes));
+        ExpectRulesHoldOffTheData(*wb, classes, ReadBoundsClaim(*wb, classes, bounds ? *(count - 1) : std::string()), 41,
+                                  set == "xor" ? 200 : 600);
       }
     }
   }
@@ -1546,7 +1635,9 @@ TEST_F(RulesAgreementTest, NofMRulesFileOnIris) {
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(AgreeingVectors(*wb, {lines[0], lines[1], lines[2]}), wb->NumOfVectors);
   EXPECT_EQ(lines[3], kClassOrderNote);
-  EXPECT_EQ(lines[4], kDiscretizedNote);
+  double rounding = 0.0;
+  EXPECT_TRUE(IsDiscretizedNote(lines[4], rounding)) << lines[4];
+  ExpectLabelRoundingHolds(*wb, rounding);
   EXPECT_EQ(lines[5], AllAgree(*wb));
   for (int c = 0; c < 3; ++c) EXPECT_FALSE(SpellsOutMeetingIntervals(lines[static_cast<std::size_t>(c)])) << lines[static_cast<std::size_t>(c)];
   ExpectReportAgrees();
@@ -1942,6 +2033,129 @@ TEST_F(GeneratedNetworksTest, RandomLogisticLNets) {
 // Names and values that collide with the rule syntax (parentheses, commas, '=', quotes, '<', the words of
 // the rules): 18 vectors whose printed rules, threshold rules and the report's count all read them as the
 // data set lists them.
+// An L-net of logistic units, two per class, on five features of eight intervals each: 9^5 states of its
+// inputs, above the 40000 read one by one, so its units are read as steps. The log says so, read back: the
+// number of states is the network's (each feature one of its intervals or none), the count after the rules
+// is the training set's and says on how many of its vectors the printed rules give the network's class.
+// Counted on a test set, the same line says the count is the test set's.
+TEST_F(GeneratedNetworksTest, LNetTooLargeToReadExactlySaysItsRulesAreAStepReading) {
+  std::vector<std::vector<double>> rows;
+  std::vector<int> classes;
+  RandomGenerator rng;
+  rng.Seed = 37;
+  for (int v = 0; v < 50; ++v) {
+    std::vector<double> row;
+    for (int f = 0; f < 5; ++f) row.push_back(static_cast<double>(rng.Below(17)) * 0.5);
+    rows.push_back(row);
+    classes.push_back(static_cast<int>(rng.Below(2)));
+  }
+  test::SetContinuousRows(*wb, rows);
+  for (std::size_t f = 0; f < 5; ++f) {
+    wb->Features[f].Kind = 'c';
+    wb->Features[f].Name = "f" + std::to_string(f);
+  }
+  wb->VectorClass = classes;
+  wb->NumOfClasses = 2;
+  wb->HidBias = 0.5;
+  wb->OutBias = 0.5;
+  wb->Slope = 1.0;
+  wb->HidPerOut.assign(2, 2);
+  wb->LogFileName = (dir / "results" / "lnet_large.txt").string();
+  wb->LogFile.open(wb->LogFileName, std::ios::binary | std::ios::trunc);
+  SetupLNetIntervals(*wb, 4);
+  BuildLNet(*wb, 4);
+  wb->NetKind = 1;
+  for (TNeuron& n : wb->Net[1]) {
+    for (std::size_t i = 0; i + 1 < n.Weights.size(); ++i) n.Weights[i] = Pick(rng, {-2, -1, 0, 0, 1, 1, 2});
+    n.Weights.back() = Pick(rng, {-0.5, 0.5, 0.5, 1.5});
+  }
+  WriteLNetRules(*wb, 1);
+  wb->LogFile.close();
+  const std::vector<std::string> lines = Lines(ReadText(wb->LogFileName));
+  const auto count = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return PrintedAgreement(l) >= 0; });
+  ASSERT_NE(count, lines.end());
+  ASSERT_GE(count - lines.begin(), 3);
+  // The lines before the count: the units read as steps, then what that reading is (no line on interval
+  // bounds comes between only where no rule prints one).
+  auto note = std::find(lines.begin(), count, std::string(kLogisticRulesNote));
+  ASSERT_NE(note, count);
+  const std::string& reading = *(note + 1);
+  static const std::regex states("a step reading of a network too large to read exactly \\(([0-9]+) interval states, "
+                                 "more than the 40000 whose class is read one by one\\)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(reading, m, states)) << reading;
+  double expected = 1.0;
+  for (std::size_t f = 0; f < 5; ++f) expected *= static_cast<double>(wb->LNet1[f].size()) + 1.0;
+  EXPECT_EQ(expected, 59049.0);
+  EXPECT_EQ(std::stod(m[1].str()), expected);
+  EXPECT_NE(reading.find("the count below says on how many vectors of the training set they agree, and only of that set"),
+            std::string::npos)
+      << reading;
+  // The count: of the training set's vectors, as many as the printed rules, read back, give the class of.
+  std::vector<std::string> classLines;
+  for (auto it = lines.begin(); it != count; ++it)
+    if (it->rfind("class ", 0) == 0) classLines.push_back(*it);
+  ASSERT_EQ(classLines.size(), 2u);
+  EXPECT_EQ(*count, RulesAgreementLine(ReaderAgreement(*wb, classLines), wb->NumOfVectors));
+  // Counted on a test set, the line says the count is that set's.
+  StepRules onTest = BuildStepRules(*wb);
+  EXPECT_EQ(onTest.StepReadStates, expected);
+  onTest.CountedSet = "test set";
+  const std::vector<std::string> notes = RulesReadingNotes(onTest);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[1].find("vectors of the test set they agree"), std::string::npos);
+}
+
+// Rules that print no bound ("always", "never") get no line on printed interval bounds or their
+// rounding, nor a largest-output line that points to one; a rule that prints a bound gets both. Checked on
+// the lines a block writes (RulesBlockNotes) for the printed texts read back.
+TEST_F(GeneratedNetworksTest, RulesWithoutBoundsGetNoLineOnBounds) {
+  std::vector<std::vector<double>> rows;
+  std::vector<int> classes;
+  for (int v = 0; v < 12; ++v) {
+    rows.push_back({0.37 * v + 0.0123, 0.5 * (v % 4)});
+    classes.push_back(v % 2);
+  }
+  test::SetContinuousRows(*wb, rows);
+  for (std::size_t f = 0; f < 2; ++f) {
+    wb->Features[f].Kind = 'c';
+    wb->Features[f].Name = f == 0 ? "width" : "height";
+  }
+  wb->VectorClass = classes;
+  wb->NumOfClasses = 2;
+  wb->HidBias = 0.5;
+  wb->OutBias = 0.5;
+  wb->Slope = 1.0;
+  wb->HidPerOut.assign(2, 1);
+  wb->LogFileName = (dir / "results" / "lnet_bounds.txt").string();
+  wb->LogFile.open(wb->LogFileName, std::ios::binary | std::ios::trunc);
+  SetupLNetIntervals(*wb, 2);
+  BuildLNet(*wb, 2);
+  wb->NetKind = 1;
+  const StepRules rules = BuildStepRules(*wb);
+  ASSERT_TRUE(rules.LargestOutput);
+  ASSERT_GT(PrintedBoundsRounding(rules.Features), 0.0);  // the bounds would print rounded
+  struct Case {
+    const char* What;
+    std::vector<std::string> Texts;
+    bool Bounds;
+  } cases[] = {{"always and never", {"always", "never"}, false},
+               {"a rule on an interval", {ClassRuleText(rules.Features, InputRule(rules.Features, 0, {1})), "never"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::vector<std::string> notes = RulesBlockNotes(*wb, rules, {{c.Texts, false}});
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0], c.Bounds ? kLargestOutputRoundedRulesNote : kLargestOutputRulesNote);
+    const bool boundsLine = std::any_of(notes.begin(), notes.end(), [](const std::string& l) {
+      return l.find("Interval bounds") != std::string::npos || l.find("printed bound") != std::string::npos;
+    });
+    EXPECT_EQ(boundsLine, c.Bounds);
+    if (c.Bounds) {
+      EXPECT_GT(NoteRounding(notes.back()), 0.0) << notes.back();
+    }
+  }
+}
+
 TEST_F(GeneratedNetworksTest, LabelsThatCollideWithTheRuleSyntax) {
   const std::vector<test::FeatureDef> features = {
       {"color", {"dark(blue)", "green)", "or"}}, {"w=h(cm)", {"x=1", "\"q\"", "not"}}, {"at", {"a,b)", "<always>"}}};
