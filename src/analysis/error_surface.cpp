@@ -17,6 +17,7 @@
 #include "analysis/weight_forms.h"
 #include "analysis/weight_matrix.h"
 #include "analysis/weight_pca.h"
+#include "model/create_network.h"
 #include "model/error_functions.h"
 #include "model/forward_pass.h"
 #include "model/eval_options.h"
@@ -1088,8 +1089,9 @@ int ErrorAtPlotPoint(Workbench& wb, int x, int y) {
   std::vector<double> weights(n, 0.0);
   for (std::size_t i = 0; i < n; ++i)
     weights[i] = bb * wb.PlotComponents[0][i] + a * wb.PlotComponents[1][i];
-  if (wb.Form1.strbox.Checked()) {
-    // A step network's error comes from the SMLP evaluation, not from the perceptron's error routines.
+  if (StepNetworkInPlace(wb)) {
+    // A step network's error comes from its own evaluation, not from the perceptron's error routines;
+    // the network in place decides, not the connections chosen.
     SetFlatWeights(wb, weights);
     wb.CurrentError = CallEvaluateNetwork(wb);
   } else {
