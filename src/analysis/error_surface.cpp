@@ -1101,8 +1101,9 @@ int ErrorAtPlotPoint(Workbench& wb, int x, int y) {
   std::vector<double> weights(n, 0.0);
   for (std::size_t i = 0; i < n; ++i)
     weights[i] = bb * wb.PlotComponents[0][i] + a * wb.PlotComponents[1][i];
-  if (wb.Form1.strbox.Checked()) {
-    // A step network's error comes from the SMLP evaluation, not from the perceptron's error routines.
+  if (StepNetworkInPlace(wb)) {
+    // A step network's error comes from its own evaluation, not from the perceptron's error routines;
+    // the network in place decides, not the connections chosen.
     SetFlatWeights(wb, weights);
     wb.CurrentError = CallEvaluateNetwork(wb);
   } else {

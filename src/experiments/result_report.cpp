@@ -39,7 +39,7 @@ void ForwardStepNetwork(Workbench& wb, int v) { CallForwardStepNetwork(wb, v); }
 // Passes vector v forward: a step network by its kind's pass; else with the per-layer transfer functions
 // (VectorError) or the standard forward pass. Either way every neuron's Signal holds its output afterwards.
 void PassVector(Workbench& wb, int v, bool perLayer) {
-  if (wb.NetKind != 0) {
+  if (StepNetworkInPlace(wb)) {
     ForwardStepNetwork(wb, v);
     return;
   }
@@ -83,7 +83,7 @@ struct Evaluation {
 };
 
 Evaluation Evaluate(Workbench& wb) {
-  if (wb.NetKind != 0) {
+  if (StepNetworkInPlace(wb)) {
     // A step network is evaluated by its own error function; the class-balanced share follows from the
     // vectors it classified correctly.
     CallEvaluateNetwork(wb);
@@ -303,7 +303,7 @@ void WriteWeightListing(Workbench& wb) {
   WriteResultsLine(wb, "");
   const int inputs = wb.Layers[0];
   int hidden = wb.Layers[1];
-  if (wb.NetKind != 0)
+  if (StepNetworkInPlace(wb))
     hidden = (wb.HidPerOut.empty() ? 0 : wb.HidPerOut[0]) * (wb.Layers.size() > 2 ? wb.Layers[2] : 0);
   hidden = std::min(hidden, static_cast<int>(wb.Net[1].size()));
   for (int j = 0; j < hidden; ++j) {
@@ -318,7 +318,7 @@ void WriteWeightListing(Workbench& wb) {
   const std::vector<TNeuron>& out = wb.Net.back();
   for (std::size_t j = 0; j < out.size(); ++j) {
     int fanIn = wb.LayerInputs[static_cast<std::size_t>(wb.NumOfLayers - 2)];
-    if (wb.NetKind != 0) {
+    if (StepNetworkInPlace(wb)) {
       if (j >= wb.HidPerOut.size()) throw WlError("The network does not fit its layer sizes. Create the network again.");
       fanIn = wb.HidPerOut[j];
     }

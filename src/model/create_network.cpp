@@ -241,6 +241,13 @@ std::string PerceptronStructureRefusal(const Workbench& wb, const std::string& c
          "connections \"Standard\" or \"Crossover\" and start it again.";
 }
 
+bool StepNetworkInPlace(const Workbench& wb) { return wb.NetKind != 0; }
+
+std::string NetworkInPlaceStructureRefusal(const Workbench& wb, const std::string& command) {
+  if (StepNetworkInPlace(wb)) return "";
+  return PerceptronStructureRefusal(wb, command);
+}
+
 int CreatePerceptron(Workbench& wb, std::uint8_t scheme, const std::string& command) {
   if (const std::string refusal = PerceptronStructureRefusal(wb, command); !refusal.empty()) {
     wb.Plat.ShowMessage(refusal);

@@ -54,6 +54,21 @@ int CreateNetwork(Workbench& wb, std::uint8_t scheme);
 // the command and the connections to choose; "" when the structure is another.
 std::string PerceptronStructureRefusal(const Workbench& wb, const std::string& command);
 
+// Whether the network in place is a step network (NetKind not 0: an SMLP, an L-unit network, an L-net, a
+// network of the genetic algorithm or the enumerations, the five-layer N-of-M network) rather than a
+// perceptron. The one answer to which network is there: the evaluations that can take either ask it.
+bool StepNetworkInPlace(const Workbench& wb);
+
+// A trainer of the network in place: its PerceptronStructureRefusal where the connections chosen and the
+// network disagree, a perceptron in place with the "SMLP" connections chosen (every evaluation of the run
+// would read the perceptron as a step network); "" where they agree.
+std::string NetworkInPlaceStructureRefusal(const Workbench& wb, const std::string& command);
+
+// The refusal of an evaluation under the "SMLP" connections of a perceptron in place.
+inline constexpr const char* kPerceptronNotSmlp =
+    "The network in place is a multilayer perceptron, but the connections \"SMLP\" evaluate a step network. "
+    "Choose the connections \"Standard\" or \"Crossover\", or build the step network.";
+
 // CreateNetwork for a command that needs the perceptron: with the "SMLP" structure chosen it shows the
 // command's PerceptronStructureRefusal and builds nothing (NetworkNotPerceptron), so that no such command
 // ends without a word on a step network it cannot train.

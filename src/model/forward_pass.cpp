@@ -55,6 +55,9 @@ void RequireShape(const Workbench& wb, NetLayout layout, const EvalNeeds& needs)
       needWeights(2, static_cast<std::size_t>(std::max(L[1] + L[0], wb.LayerInputs[1])) + 1);
       break;
     case NetLayout::Smlp: {
+      // A perceptron has the shape of an SMLP often enough (three layers, as many hidden neurons as the
+      // classes' groups): what decides is the kind of the network in place.
+      if (!StepNetworkInPlace(wb)) throw WlError(kPerceptronNotSmlp);
       if (nl != 3) fail("the chosen structure");
       needWeights(1, static_cast<std::size_t>(L[0]) + 1);
       if (wb.HidPerOut.size() < static_cast<std::size_t>(L[2])) fail("the chosen structure");

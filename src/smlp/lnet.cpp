@@ -186,7 +186,36 @@ void RequireLNet(const Workbench& wb) {
 }
 
 void LNetForward(Workbench& wb, int v) {
+  RequireStepPass(wb, StepPass::LNet);
   const int classes = wb.NumOfClasses;
+  const std::size_t nf = wb.Features.size();
+  if (wb.Net.size() != 3 || wb.Layers.size() != 3 || classes < 1 || wb.HidPerOut.size() < static_cast<std::size_t>(classes) ||
+      v < 0 || wb.Data.size() <= static_cast<std::size_t>(v) || wb.Data[static_cast<std::size_t>(v)].size() < nf ||
+      wb.FeatureValueCount.size() < nf || wb.LNet1.size() < nf || wb.LNet2.size() < nf || wb.LNet3.size() < nf)
+    NotFitting();
+  // The inputs are written from the features' interval and value counts: a layer or a list shorter than
+  // they say is refused before anything is written.
+  std::size_t width = 0;
+  for (std::size_t f = 0; f < nf; ++f) {
+    const auto n = static_cast<std::size_t>(std::max(0, wb.FeatureValueCount[f]));
+    if (Continuous(wb, f) ? wb.LNet1[f].size() < n || wb.LNet2[f].size() < n || wb.LNet3[f].size() < n
+                          : wb.Features[f].Values.size() < n)
+      NotFitting();
+    width += n;
+  }
+  RequireLayerHolds(wb.Net[0].size(), width, "input layer");
+  const auto hiddenUnits = static_cast<std::size_t>(std::max(0, wb.HidPerOut[0])) * static_cast<std::size_t>(classes);
+  RequireLayerHolds(wb.Net[1].size(), hiddenUnits, "hidden layer");
+  RequireLayerHolds(wb.Net[2].size(), static_cast<std::size_t>(classes), "output layer");
+  const auto l0Width = static_cast<std::size_t>(std::max(0, wb.Layers[0]));
+  RequireLayerHolds(wb.Net[0].size(), l0Width, "input layer");
+  for (std::size_t h = 0; h < hiddenUnits; ++h)
+    if (wb.Net[1][h].Weights.size() < l0Width + 1) NotFitting();
+  for (int c = 0; c < classes; ++c) {
+    const int k = wb.HidPerOut[static_cast<std::size_t>(c)];
+    if (k < 0 || wb.Net[2][static_cast<std::size_t>(c)].Weights.size() < static_cast<std::size_t>(k) + 1) NotFitting();
+    if (k > 0 && static_cast<std::size_t>(k - 1) * classes + c >= wb.Net[1].size()) NotFitting();
+  }
   const double* row = wb.Data[static_cast<std::size_t>(v)].data();
   std::vector<TNeuron>& in = wb.Net[0];
   int i = 0;

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
+#include "smlp/smlp_network.h"
 #include "state/workbench.h"
 #include "training/prepare_run.h"
 
@@ -141,10 +142,36 @@ void RequireLUnitNet(const Workbench& wb) {
 }
 
 void ForwardLUnitNet(Workbench& wb, int v, int hiddenPerClass) {
+  RequireStepPass(wb, StepPass::LUnits);
   if (hiddenPerClass > kLUnitHiddenPerClass)
     throw WlError("An L-unit network holds at most " + IntToStr(kLUnitHiddenPerClass) + " hidden neurons per class.");
   const int classes = wb.NumOfClasses;
+  if (wb.Net.size() != 3 || wb.Layers.size() != 3 || classes < 1 || hiddenPerClass < 0 || v < 0 ||
+      wb.Data.size() <= static_cast<std::size_t>(v))
+    NotFitting();
   const int l0 = wb.Layers[0];
+  // The L-units are written from their list of features: a layer or a list shorter than the units, or a
+  // feature the vector does not have, is refused before anything is written.
+  const auto units = static_cast<std::size_t>(std::max(0, l0));
+  RequireLayerHolds(wb.Net[0].size(), units, "input layer");
+  RequireLayerHolds(wb.LUnitN1.size(), units, "L-unit layer");
+  RequireLayerHolds(wb.LUnitN2.size(), units, "L-unit layer");
+  RequireLayerHolds(wb.LUnitN3.size(), units, "L-unit layer");
+  RequireLayerHolds(wb.InputFeature.size(), units, "L-unit layer");
+  for (std::size_t k = 0; k < units; ++k) {
+    const int f = wb.InputFeature[k];
+    if (f < 0 || static_cast<std::size_t>(f) >= wb.Features.size() ||
+        static_cast<std::size_t>(f) >= wb.Data[static_cast<std::size_t>(v)].size() || wb.LUnitN1[k].Weights.empty() ||
+        wb.LUnitN2[k].Weights.empty())
+      NotFitting();
+  }
+  RequireLayerHolds(wb.Net[1].size(), static_cast<std::size_t>(classes) * static_cast<std::size_t>(hiddenPerClass),
+                    "hidden layer");
+  RequireLayerHolds(wb.Net[2].size(), static_cast<std::size_t>(classes), "output layer");
+  for (std::size_t j = 0; j < static_cast<std::size_t>(classes) * static_cast<std::size_t>(hiddenPerClass); ++j)
+    if (wb.Net[1][j].Weights.size() < units + 1) NotFitting();
+  for (int c = 0; c < classes; ++c)
+    if (wb.Net[2][static_cast<std::size_t>(c)].Weights.size() < 4) NotFitting();
   const double* row = wb.Data[static_cast<std::size_t>(v)].data();
   const bool masked = wb.FeatureMask.size() == wb.Features.size();
   std::vector<int>& active = wb.ActiveInputs;

@@ -12,6 +12,7 @@
 #include "platform/rounding.h"
 #include "smlp/genetic_algorithm.h"
 #include "smlp/nofm_network.h"
+#include "smlp/smlp_network.h"
 #include "state/workbench.h"
 
 namespace wl {
@@ -91,6 +92,7 @@ void RequireFiveLayerNet(const Workbench& wb) {
 }
 
 void ForwardFiveLayer(Workbench& wb, int v) {
+  RequireStepPass(wb, StepPass::FiveLayer);
   const int k = wb.NumOfClasses;
   const int nf = wb.NumOfFeatures;
   const int units = Groups(wb) * k;

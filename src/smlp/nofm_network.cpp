@@ -46,6 +46,14 @@ double NofMOutputTransfer(double net, double t, double slope) {
 
 void NofMInputs(Workbench& wb, int v) {
   std::vector<TNeuron>& in = wb.Net[0];
+  // The inputs are written from the features' value lists: a layer shorter than they say, or a vector
+  // without a feature, is refused before anything is written.
+  if (static_cast<int>(wb.Features.size()) < wb.NumOfFeatures) NotFitting();
+  std::size_t width = 0;
+  for (int f = 0; f < wb.NumOfFeatures; ++f) width += static_cast<std::size_t>(std::max(0, wb.Features[f].NValues));
+  RequireLayerHolds(in.size(), width, "input layer");
+  if (v < 0 || wb.Data.size() <= static_cast<std::size_t>(v)) NotFitting();
+  RequireLayerHolds(wb.Data[v].size(), static_cast<std::size_t>(std::max(0, wb.NumOfFeatures)), "vector");
   const double* row = wb.Data[v].data();
   int offset = 0;
   for (int f = 0; f < wb.NumOfFeatures; ++f) {
@@ -200,6 +208,7 @@ void RequireFourLayerNet(const Workbench& wb) {
 }
 
 void ForwardFourLayer(Workbench& wb, int v) {
+  RequireStepPass(wb, StepPass::FourLayer);
   const int k = wb.NumOfClasses;
   const int nf = wb.NumOfFeatures;
   const int g = Groups(wb);

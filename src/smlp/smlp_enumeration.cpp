@@ -388,8 +388,10 @@ void EvalAccuracyAndMark(Workbench& wb, int slot) {
   std::array<double, 64> y{};
   if (outputs > static_cast<int>(y.size())) throw WlError("Too many outputs for the enumeration.");
   int correct = 0;
+  // The network in place passes its vectors by its own kind's pass (the L-unit network's over L-units).
+  RequireStepNetwork(wb);
   for (int v = 0; v < wb.NumOfVectors; ++v) {
-    ForwardSMLP(wb, v);
+    ForwardStepNetwork(wb, v);
     for (int o = 0; o < outputs; ++o) y[static_cast<std::size_t>(o)] = out[static_cast<std::size_t>(o)].Signal;
     const int cls = wb.VectorClass[static_cast<std::size_t>(v)];
     const bool right = StepPrediction(y.data(), outputs) == cls;

@@ -151,19 +151,25 @@ std::string HiddenCountsRefusal(const Workbench& wb, const std::string& network)
 }
 
 void RequireStepNetwork(const Workbench& wb) {
-  if (wb.NetType == 3) {
-    if (wb.LUnitsMode == 1)
+  switch (StepPassOf(wb)) {
+    case StepPass::LUnits:
       RequireLUnitNet(wb);
-    else if (wb.LUnitsMode == 7)
+      break;
+    case StepPass::LNet:
       RequireLNet(wb);
-    else
+      break;
+    case StepPass::Smlp:
       RequireSMLP(wb);
-  } else if (wb.NetType == 4) {
-    RequireFourLayerNet(wb);
-  } else if (wb.NetType == 5) {
-    RequireFiveLayerNet(wb);
-  } else if (wb.Net.empty() || wb.Net.back().empty()) {
-    throw WlError(kNoNetworkYet);
+      break;
+    case StepPass::FourLayer:
+      RequireFourLayerNet(wb);
+      break;
+    case StepPass::FiveLayer:
+      RequireFiveLayerNet(wb);
+      break;
+    case StepPass::None:
+      if (wb.Net.empty() || wb.Net.back().empty()) throw WlError(kNoNetworkYet);
+      break;
   }
   if (wb.VectorClass.size() < static_cast<std::size_t>(wb.NumOfVectors)) NotFitting();
 }
@@ -262,9 +268,27 @@ bool InitSMLPWeights(Workbench& wb, bool reseed) {
 }
 
 void ForwardSMLP(Workbench& wb, int v) {
+  RequireStepPass(wb, StepPass::Smlp);
   const int classes = wb.NumOfClasses;
+  if (wb.Net.size() != 3 || wb.Layers.size() != 3 || classes < 1 || wb.HidPerOut.size() < static_cast<std::size_t>(classes) ||
+      v < 0 || wb.Data.size() <= static_cast<std::size_t>(v))
+    NotFitting();
   const int hiddenPerClass = wb.HidPerOut[0];
   const int l0 = wb.Layers[0];
+  // The inputs are written from the features' value lists, the units read from their weight lists: a
+  // network that does not hold them is refused before anything is written.
+  RequireLayerHolds(wb.Net[0].size(), static_cast<std::size_t>(InputWidth(wb)), "input layer");
+  RequireLayerHolds(static_cast<std::size_t>(std::max(0, l0)), static_cast<std::size_t>(InputWidth(wb)), "input layer");
+  RequireLayerHolds(wb.Net[1].size(), static_cast<std::size_t>(std::max(0, classes * hiddenPerClass)), "hidden layer");
+  RequireLayerHolds(wb.Net[2].size(), static_cast<std::size_t>(classes), "output layer");
+  RequireLayerHolds(wb.Data[v].size(), wb.Features.size(), "vector");
+  for (int j = 0; j < classes * hiddenPerClass; ++j)
+    if (wb.Net[1][j].Weights.size() < static_cast<std::size_t>(l0) + 1) NotFitting();
+  for (int c = 0; c < classes; ++c) {
+    const int k = wb.HidPerOut[c];
+    if (k < 0 || wb.Net[2][c].Weights.size() < static_cast<std::size_t>(k) + 1) NotFitting();
+    if (k > 0 && static_cast<std::size_t>(k - 1) * classes + c >= wb.Net[1].size()) NotFitting();
+  }
   const bool masked = wb.FeatureMask.size() == wb.Features.size();
   // A feature that lists a value twice has two hot inputs for it: room for every input.
   std::vector<int>& active = wb.ActiveInputs;
@@ -315,23 +339,69 @@ void ForwardSMLP(Workbench& wb, int v) {
   }
 }
 
-void ForwardStepNetwork(Workbench& wb, int v) {
+StepPass StepPassOf(const Workbench& wb) {
   switch (wb.NetType) {
     case 3:
-      if (wb.LUnitsMode == 1)
-        ForwardLUnitNet(wb, v, wb.HidPerOut[0]);
-      else if (wb.LUnitsMode == 7)
-        LNetForward(wb, v);  // an L-net is never read by the one-hot pass
-      else
-        ForwardSMLP(wb, v);
-      break;
+      if (wb.LUnitsMode == 1) return StepPass::LUnits;
+      if (wb.LUnitsMode == 7) return StepPass::LNet;  // an L-net is never read by the one-hot pass
+      return StepPass::Smlp;
     case 4:
+      return StepPass::FourLayer;
+    case 5:
+      return StepPass::FiveLayer;
+    default:
+      return StepPass::None;
+  }
+}
+
+namespace {
+
+const char* StepPassName(StepPass pass) {
+  switch (pass) {
+    case StepPass::Smlp: return "an SMLP network";
+    case StepPass::LUnits: return "an L-unit network";
+    case StepPass::LNet: return "an L-net";
+    case StepPass::FourLayer: return "a four-layer N-of-M network";
+    case StepPass::FiveLayer: return "a five-layer N-of-M network";
+    case StepPass::None: break;
+  }
+  return "no step network";
+}
+
+}  // namespace
+
+void RequireStepPass(const Workbench& wb, StepPass pass) {
+  const StepPass inPlace = StepPassOf(wb);
+  if (inPlace == pass) return;
+  throw WlError(std::string("The forward pass of ") + StepPassName(pass) + " cannot pass a vector through " +
+                StepPassName(inPlace) + ", the network in place. Train the network again.");
+}
+
+void RequireLayerHolds(std::size_t size, std::size_t end, const char* layer) {
+  if (end <= size) return;
+  throw WlError(std::string("The ") + layer + " of the step network has " + IntToStr(static_cast<std::int64_t>(size)) +
+                " neurons; the data set asks for " + IntToStr(static_cast<std::int64_t>(end)) +
+                ". Train the network again.");
+}
+
+void ForwardStepNetwork(Workbench& wb, int v) {
+  switch (StepPassOf(wb)) {
+    case StepPass::Smlp:
+      ForwardSMLP(wb, v);
+      break;
+    case StepPass::LUnits:
+      ForwardLUnitNet(wb, v, wb.HidPerOut.empty() ? 0 : wb.HidPerOut[0]);
+      break;
+    case StepPass::LNet:
+      LNetForward(wb, v);
+      break;
+    case StepPass::FourLayer:
       ForwardFourLayer(wb, v);
       break;
-    case 5:
+    case StepPass::FiveLayer:
       ForwardFiveLayer(wb, v);
       break;
-    default:
+    case StepPass::None:
       break;  // no pass: the signals stay as they are
   }
 }

@@ -4,6 +4,7 @@
 // 0 .. f - 1), layer 1 a group of hidden units per class, interleaved (unit k of class c is hidden unit
 // k * NumOfClasses + c), and layer 2 one output per class that sums only its class's hidden units, its
 // threshold after their weights. Also the evaluation shared by every network of the SMLP family.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,12 +30,35 @@ int CreateSMLPNetwork(Workbench& wb);
 // clock within one millisecond would repeat the same network).
 bool InitSMLPWeights(Workbench& wb, bool reseed = true);
 
+// The forward passes of the step networks. Which one a network takes is its kind's (StepPassOf), decided
+// there alone: a caller passes vectors with ForwardStepNetwork, never with a pass it picks itself.
+enum class StepPass {
+  None,       // no step network's pass: the signals stay as they are
+  Smlp,       // ForwardSMLP: NetType 3 on one-hot inputs
+  LUnits,     // ForwardLUnitNet: NetType 3 with LUnitsMode 1
+  LNet,       // LNetForward: NetType 3 with LUnitsMode 7
+  FourLayer,  // ForwardFourLayer: NetType 4
+  FiveLayer,  // ForwardFiveLayer: NetType 5
+};
+
+// The pass of the network in place, by its kind: NetType 3 the SMLP, or with LUnitsMode 1 the L-unit
+// network and with LUnitsMode 7 the L-net; 4 and 5 the four- and five-layer N-of-M networks; other kinds
+// none.
+StepPass StepPassOf(const Workbench& wb);
+
+// Throws WlError unless the network in place takes `pass`: what each pass asks before it writes a signal,
+// so that a pass called for another network's kind refuses instead of writing past that network's layers.
+void RequireStepPass(const Workbench& wb, StepPass pass);
+
+// Throws WlError unless a layer of `size` neurons holds inputs [0, end): what a pass that writes the
+// input layer from a list (the features' values, the L-units' features) asks before it writes.
+void RequireLayerHolds(std::size_t size, std::size_t end, const char* layer);
+
 // The forward pass of vector v: every Signal of Net. A feature whose FeatureMask is 0 gives no active input.
 void ForwardSMLP(Workbench& wb, int v);
 
-// The forward pass of vector v by the network's kind: NetType 3 the SMLP, or with LUnitsMode 1 the L-unit
-// network and with LUnitsMode 7 the L-net; 4 and 5 the four- and five-layer N-of-M networks; other kinds
-// pass nothing and leave the signals.
+// The forward pass of vector v by the network's kind (StepPassOf); a network of no step kind passes
+// nothing and leaves the signals. Every evaluation of a step network passes its vectors through here.
 void ForwardStepNetwork(Workbench& wb, int v);
 
 // The refusal of a network of all classes (`network`: "SMLP", "N-of-M") whose classes have different

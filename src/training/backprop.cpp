@@ -46,7 +46,7 @@ constexpr double kLineFactors[] = {0, 0.8, 2, 3.4, 5, 7, 10, 14, 20, 30, 42};
 
 // A data set, and a three-layer network built for it whose neurons hold their fan-in plus a threshold.
 void RequireBPNetwork(const Workbench& wb) {
-  RequireNetwork(wb);  // the parameters ask for three layers here
+  RequireNetwork(wb, "Backpropagation");  // the parameters ask for three layers here
   EvalNeeds needs;
   needs.InputWeights = true;
   RequireEvaluable(wb, NetLayout::Standard, needs);

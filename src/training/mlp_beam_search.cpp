@@ -284,7 +284,7 @@ void MLPBeamSearchTrain(Workbench& wb, std::uint8_t) {
     return;
   }
   if (ReadParameters(wb)) return;
-  RequireNetwork(wb);
+  RequireNetwork(wb, "Beam Search");
   // The networks the search builds (scheme 7) are refused before the run shows or prepares anything, its
   // progress plot among them.
   if (const std::string why = NetworkShapeRefusal(wb, 7); !why.empty()) {

@@ -190,6 +190,22 @@ void NGEpochBookkeeping(Workbench& wb, std::uint8_t method) {
   }
 }
 
+namespace {
+
+// The menu caption of an NG method, which its refusals name.
+const char* NGCaption(std::uint8_t method) {
+  switch (method) {
+    case 1: return "(Old-New)/Old";
+    case 2: return "(Old-New)/max(Old-New)";
+    case 3: return "delta W --> 0";
+    case 4: return "(Old-New)/Old if needed";
+    case 10: return "Global then Local";
+    default: return "NG Training";
+  }
+}
+
+}  // namespace
+
 FieldReads NGFieldReads(const TForm1& f, std::uint8_t method, int epochs, bool relative) {
   FieldReads reads;
   if (f.h01.Checked()) AddReads(reads, {{f.M2Edit, ReadAs::Float}, {f.EachEHBox, ReadAs::Int}});
@@ -215,7 +231,7 @@ FieldReads NGFieldReads(const TForm1& f, std::uint8_t method, int epochs, bool r
 }
 
 void NGTrain(Workbench& wb, std::uint8_t method) {
-  RequireNetwork(wb);
+  RequireNetwork(wb, NGCaption(method));
   TForm1& f = wb.Form1;
   wb.SectionCurveCount = 0;
   wb.MethodTag = "NG";
@@ -267,6 +283,9 @@ void NGTrain(Workbench& wb, std::uint8_t method) {
       wb.GradSumSq = 0.0;
       if (wb.NumOfParts > 1) RefillBatch(wb);
       wb.NGRefError = NGTrainingSetError(wb);
+      // The weighted rate of the network the epoch starts from: the probes' one-weight trials add to
+      // WeightedCorrect without dividing it, and "Global then Local" takes no step that would evaluate anew.
+      const double startWeighted = wb.WeightedCorrect;
 
       bool back = false;
       switch (method) {
@@ -281,6 +300,7 @@ void NGTrain(Workbench& wb, std::uint8_t method) {
       }
       if (back && oldPoint) break;  // h is halved at the next pass
       if (method != 33) NGEpochBookkeeping(wb, method);
+      if (method == 10) wb.WeightedCorrect = startWeighted;  // the weights are those of the epoch's start
 
       E2 = E1;
       E1 = wb.CurrentError;
@@ -322,7 +342,7 @@ void NGTrain(Workbench& wb, std::uint8_t method) {
 }
 
 void NGTrainGlobalToLocal(Workbench& wb, std::uint8_t method) {
-  RequireNetwork(wb);
+  RequireNetwork(wb, "Global --> Local");
   HourglassGuard hourglass(wb.Plat);
   if (ReadParameters(wb)) return;
   ReadAllFirst(NGFieldReads(wb.Form1, method, wb.NumOfEpochs, true));

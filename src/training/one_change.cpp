@@ -25,15 +25,19 @@
 
 namespace wl {
 
-void RequireNetwork(const Workbench& wb) {
+void RequireNetwork(const Workbench& wb, const std::string& command) {
   if (wb.ResultsPrefix.empty() || wb.NumOfVectors < 1)
     throw WlError(kNoDataSetYet);
   if (wb.Net.size() < 2 || wb.Net.size() != wb.Layers.size())
     throw WlError(kNoNetworkYet);
+  // The run evaluates by the connections chosen: a perceptron under "SMLP" would be read as a step network.
+  if (const std::string refusal = NetworkInPlaceStructureRefusal(wb, command); !refusal.empty()) throw WlError(refusal);
   if (static_cast<int>(wb.Net.size()) != wb.NumOfLayers)
     throw WlError("The network has " + IntToStr(static_cast<std::int64_t>(wb.Net.size())) +
                   " layers, the parameters ask for " + IntToStr(wb.NumOfLayers) + ". Create the network again.");
 }
+
+const char* OneChangeCaption(std::uint8_t mode) { return mode == 1 || mode == 101 ? "Random - 1 change" : "Determ - 1 change"; }
 
 double StepFactor(double deltaDecay, int epoch) {
   if (deltaDecay == 0.0) return 1.0;
@@ -86,7 +90,7 @@ std::string OneChangeFieldsRefusal(const TForm1& f) {
 void TrainOneChange(Workbench& wb, std::uint8_t mode) {
   TForm1& f = wb.Form1;
   if (f.InPlaceBox.Checked()) {
-    InPlaceTrain1(wb);
+    InPlaceTrain1(wb, OneChangeCaption(mode));
     return;
   }
   wb.UseSignalTable = f.SMSTBox.Checked() && wb.NumOfLayers < 4;
@@ -102,19 +106,19 @@ void TrainOneChange(Workbench& wb, std::uint8_t mode) {
   const int n = FieldInt(f.SelEpochEdit);
   bool trained = true;
   if (f.SMDH1Button.Checked()) {
-    RequireNetwork(wb);
+    RequireNetwork(wb, OneChangeCaption(mode));
     TrainDH1(wb, mode, n, wb.SMDH1);
   } else if (f.OldDH2Box.Checked()) {
-    RequireNetwork(wb);
+    RequireNetwork(wb, OneChangeCaption(mode));
     if (f.RWOrderBox.Checked() || f.CustOrderBox.Checked())
       TrainVSSOrdered(wb, mode, n);
     else
       TrainVSS(wb, mode, n);
   } else if (f.SMWSButton.Checked()) {
-    RequireNetwork(wb);
+    RequireNetwork(wb, OneChangeCaption(mode));
     TrainWeightSections(wb, mode, n);
   } else if (f.SMstdButton.Checked()) {
-    RequireNetwork(wb);
+    RequireNetwork(wb, OneChangeCaption(mode));
     TrainOneChangeStandard(wb, mode);
   } else {
     trained = false;

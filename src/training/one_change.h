@@ -35,9 +35,14 @@ void TrainOneChange(Workbench& wb, std::uint8_t mode);
 // by them after a change of its own asks it first.
 std::string OneChangeFieldsRefusal(const TForm1& f);
 
-// Training needs a data set and a network built for it with the parameters as read: throws WlError with
-// a message telling the user what to do first.
-void RequireNetwork(const Workbench& wb);
+// Training needs a data set and a network built for it with the parameters as read, and connections that
+// agree with the network in place (NetworkInPlaceStructureRefusal: no perceptron trained under the "SMLP"
+// connections, named by `command`, the trainer's caption): throws WlError with a message telling the user
+// what to do first. Every trainer of the network in place asks it at its entry.
+void RequireNetwork(const Workbench& wb, const std::string& command);
+
+// The caption of the one-change search of `mode` (1 random, else deterministic), which its refusals name.
+const char* OneChangeCaption(std::uint8_t mode);
 
 // The trainers, called by TrainOneChange after the parameters have been read. N is the period of the
 // border-vector selection; factor the DH1 extension factor.
@@ -51,7 +56,7 @@ void TrainDH1(Workbench& wb, std::uint8_t mode, int n, double factor);
 // the epoch's start, and the values found go into the network together at the epoch's end. Reads the
 // parameters itself; runs the twin of "VSS (DH2)" or of " WS weight section", and nothing for the other
 // methods. The twins always prepare their run.
-void InPlaceTrain1(Workbench& wb);
+void InPlaceTrain1(Workbench& wb, const std::string& command);
 void InPlaceVSSTrain(Workbench& wb);
 void InPlaceWeightSectionTrain(Workbench& wb);
 

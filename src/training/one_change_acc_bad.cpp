@@ -24,7 +24,7 @@ namespace wl {
 
 void Train1ChangeAccBad(Workbench& wb, std::uint8_t mode) {
   if (ReadParameters(wb)) return;
-  RequireNetwork(wb);
+  RequireNetwork(wb, OneChangeCaption(mode));
   HourglassGuard hourglass(wb.Plat);
   TForm1& form = wb.Form1;
   RequireRecordableNetwork(wb);  // before the start weights are written

@@ -55,7 +55,7 @@ void FinishPlot(Workbench& wb) {
 
 }  // namespace
 
-void InPlaceTrain1(Workbench& wb) {
+void InPlaceTrain1(Workbench& wb, const std::string& command) {
   TForm1& f = wb.Form1;
   wb.InPlaceUseSignalTable = f.SMSTBox.Checked() && wb.NumOfLayers < 4;
   if (ReadParameters(wb)) return;
@@ -71,7 +71,7 @@ void InPlaceTrain1(Workbench& wb) {
     if (!vss) RequirePartsFit(wb);
     FieldInt(f.SelEpochEdit);
     // The network in place must be the one the parameters describe before anything of the run changes.
-    RequireNetwork(wb);
+    RequireNetwork(wb, command);
     RequireRecordableNetwork(wb);
   }
   // The epoch's values are set aside in the direction record (one row, shared with the numerical gradient).

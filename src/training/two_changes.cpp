@@ -121,7 +121,7 @@ void TrainTwoChanges(Workbench& wb, std::uint8_t mode) {
     return;
   }
   if (ReadParameters(wb)) return;
-  RequireNetwork(wb);
+  RequireNetwork(wb, random ? "Random - 2 changes" : "Determ - 2 changes");
   HourglassGuard hourglass(wb.Plat);
   // The preparation and the progress plot go by the tag, so it names this run before they start.
   wb.MethodTag = random ? "S2-R" : "S2-D";
@@ -209,7 +209,7 @@ void TrainTwoChanges(Workbench& wb, std::uint8_t mode) {
 
 void TrainTwoChangesZero(Workbench& wb, std::uint8_t mode) {
   if (ReadParameters(wb)) return;
-  RequireNetwork(wb);
+  RequireNetwork(wb, mode == 1 || mode == 101 ? "Random - 2 changes" : "Determ - 2 changes");
   // The scan pairs a hidden weight with a weight of the layer above it.
   if (wb.Net.size() < 3) {
     wb.Plat.ShowMessage(kZeroNeedsHiddenLayer);

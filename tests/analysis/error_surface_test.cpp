@@ -15,6 +15,7 @@
 #include "analysis/canvas.h"
 #include "analysis/ng3d_pictures.h"
 #include "model/create_network.h"
+#include "platform/errors.h"
 #include "model/data_file.h"
 #include "model/error_functions.h"
 #include "model/eval_options.h"
@@ -258,7 +259,9 @@ TEST_F(ErrorSurfaceTest, HighQualityExportsPictureAndPick) {
   EXPECT_NEAR(StrToFloat(wb->NG3D.c1edit.Text()), -50.0, 1.0);
   EXPECT_NEAR(StrToFloat(wb->NG3D.c2Edit.Text()), 50.0, 1.0);
 
-  // With "SMLP" chosen the error of the picked weights comes from the step network's evaluation.
+  // With a step network in place the error of the picked weights comes from its own evaluation; the
+  // network in place decides, not the connections chosen: under "SMLP" the perceptron is refused, not read
+  // as a step network.
   static std::vector<double> evaluated;
   evaluated.clear();
   wb->Hooks.EvaluateNetwork = [](Workbench& w) {
@@ -266,6 +269,14 @@ TEST_F(ErrorSurfaceTest, HighQualityExportsPictureAndPick) {
     return 2.5;
   };
   wb->Form1.strbox.SetChecked(true);
+  try {
+    ErrorAtPlotPoint(*wb, q.x() - b.Left, b.PictureHeight - b.Top - q.y() - b.Lift);
+    ADD_FAILURE() << "the perceptron was evaluated under the SMLP connections";
+  } catch (const WlError& e) {
+    EXPECT_EQ(std::string(e.what()), kPerceptronNotSmlp);
+  }
+  EXPECT_TRUE(evaluated.empty());
+  wb->NetKind = 1;
   ErrorAtPlotPoint(*wb, q.x() - b.Left, b.PictureHeight - b.Top - q.y() - b.Lift);
   EXPECT_EQ(wb->NG3D.erEdit.Text(), "2.500");
   EXPECT_EQ(wb->CurrentError, 2.5);

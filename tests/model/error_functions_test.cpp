@@ -1,6 +1,7 @@
 // The error functions of the sigmoid network: ComputeError with each structure and option, NetworkError,
 // StaircaseError, ContinuousInputError and SignalsError, on tiny networks checked against their
 // definitions.
+#include "model/create_network.h"
 #include "model/error_functions.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,15 @@ TEST_F(ErrorFunctionsTest, SmlpStructure) {
   const Weights w = {{{2.0, -1.0, 0.5}, {-1.0, 2.0, 0.5}, {0.5, 0.5, 0.25}}, {{3.0, -1.0, 1.0}, {2.0, 1.0}}};
   Network({2, 3, 2}, w);
   wb.Form1.strbox.SetChecked(true);
+  // A perceptron of that very shape is no step network: the "SMLP" connections refuse to read it as one.
+  wb.NetKind = 0;
+  try {
+    ComputeError(wb);
+    ADD_FAILURE() << "a perceptron was evaluated as an SMLP";
+  } catch (const WlError& e) {
+    EXPECT_EQ(std::string(e.what()), kPerceptronNotSmlp);
+  }
+  wb.NetKind = 1;  // the SMLP the weights describe
   for (double slope : {1.5, 0.0}) {
     SCOPED_TRACE(slope);
     wb.Slope = slope;

@@ -1,6 +1,6 @@
 # "WMD" prepares a numerical-gradient scan whose start error evaluates the network over the training set:
 # a network the chosen connections cannot evaluate ("SMLP" with five hidden units for class 0 over a
-# perceptron of two hidden units) is refused before the section window ("plot E(H)") is shown, and
+# perceptron of two hidden units: no step network is in place) is refused before the section window ("plot E(H)") is shown, and
 # nothing it keeps has changed.
 clock 00:00:10.000 2
 start
@@ -21,5 +21,5 @@ check strbox
 select HidPerOutEdit 5
 remember
 click Button8
-expect message "The network does not fit the chosen structure. Create the network again."
+expect message "The network in place is a multilayer perceptron, but the connections \"SMLP\" evaluate a step network. Choose the connections \"Standard\" or \"Crossover\", or build the step network."
 expect unchanged

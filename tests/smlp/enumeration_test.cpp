@@ -15,7 +15,9 @@
 #include "platform/errors.h"
 #include "platform/numfmt.h"
 #include "smlp/smlp_driver.h"
+#include "smlp/lunit_net.h"
 #include "smlp/smlp_enumeration.h"
+#include "smlp/smlp_network.h"
 #include "smlp/xor_ng.h"
 #include "support/test_support.h"
 
@@ -143,6 +145,113 @@ TEST_F(EnumerationTest, ClassFlagsFollowTheLastVectorOfEachClass) {
   EXPECT_EQ(wb->EnumCandidates[0].ClassFlags, (std::vector<std::uint8_t>{1, 0}));
   EXPECT_EQ(wb->SuccessRate, 0.5);
   EXPECT_EQ(wb->ErrorEvaluations, before + 1);
+}
+
+// "NewPlot" with "L-units" checked enumerates the L-unit network it builds and visits its candidates with
+// that network's own pass: on sets whose features are continuous, discrete or symbolic (the one-hot pass
+// would write an input per listed value, past the L-units), the class flags and the accuracy of every
+// candidate are those ForwardLUnitNet gives. Three vectors (classes 0 1 0) make the network of zero input
+// weights a hit (error 3), so the eight hits come at once.
+TEST_F(EnumerationTest, NewPlotOverLUnitsVisitsItsCandidatesByTheLUnitPass) {
+  struct Case {
+    const char* what;
+    std::string text;  // a data file, or "" for the fixture with every kind of feature
+  };
+  const Case cases[] = {
+      {"continuous features",
+       "Number of features = 3\nNumber of Vectors = 3\nClass Column No = 3\n\n"
+       "Feature[1] = x  continuous\nFeature[2] = y  continuous\nFeature[3] = Class  discrete  2  0  1\n\n"
+       "[DATA]\n1  0.5  0\n2  0.1  1\n3  0.9  0\n"},
+      {"continuous and discrete features",
+       "Number of features = 4\nNumber of Vectors = 3\nClass Column No = 4\n\n"
+       "Feature[1] = x  continuous\nFeature[2] = count  discrete  6  1  2  3  4  5  6\n"
+       "Feature[3] = y  continuous\nFeature[4] = Class  discrete  2  0  1\n\n[DATA]\n1  1  0.5  0\n2  2  0.1  1\n"
+       "3  3  0.9  0\n"},
+      {"continuous, discrete and symbolic features", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path p = dir / "DATA" / "lunits.dat";
+    if (c.text.empty())
+      fs::copy_file(fs::path(WL_TEST_DATA_DIR) / "lunits_mixed.dat", p, fs::copy_options::overwrite_existing);
+    else
+      std::ofstream(p, std::ios::binary) << c.text;
+    wb->DataFileName = p.string();
+    ReadDataFile(*wb, p.string());
+    MakeResultsPrefix(*wb);
+    PerClass("1");
+    wb->Form1.lunitsbox.SetChecked(true);
+    wb->NetKind = 7;
+    const bool ran = RunSMLP(*wb, 7);
+    ASSERT_TRUE(plat.Messages.empty()) << plat.Messages.front().Text;
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(StepPassOf(*wb), StepPass::LUnits);
+    EXPECT_EQ(wb->Form1.EditSuccess.Text(), "8 found");
+    const int l0 = wb->Layers[0];
+    ASSERT_GE(l0, 4);
+
+    // Candidates of their own (every unit's four enumerated weights and its fifth), each visited by the
+    // enumeration and judged again by the L-unit pass.
+    const auto width = static_cast<std::size_t>(l0) + 1;
+    const std::size_t units = wb->Net[1].size();
+    wb->EnumCandidates.assign(4, {});
+    for (std::size_t s = 0; s < 4; ++s) {
+      std::vector<double>& w = wb->EnumCandidates[s].Weights;
+      w.assign(units * width, 0.0);
+      for (std::size_t j = 0; j < units; ++j) {
+        for (std::size_t k = 0; k < 4; ++k) w[j * width + k] = ((s + j + k) % 3 == 0) ? 1.0 : 0.0;
+        w[j * width + 4] = s == 3 ? 1.0 : 0.5 - static_cast<double>(s);
+        w[j * width + static_cast<std::size_t>(l0)] = 0.5;
+      }
+    }
+    for (std::size_t s = 0; s < 4; ++s) {
+      CombineCandidates(*wb, static_cast<int>(s) + 1);
+      const std::vector<std::uint8_t> flags = wb->EnumCandidates[s].ClassFlags;
+      const double rate = wb->SuccessRate;
+      std::vector<std::uint8_t> own(2, 0);
+      int right = 0;
+      for (int v = 0; v < wb->NumOfVectors; ++v) {
+        ForwardLUnitNet(*wb, v, wb->HidPerOut[0]);
+        const double y[2] = {wb->Net[2][0].Signal, wb->Net[2][1].Signal};
+        const bool ok = StepPrediction(y, 2) == wb->VectorClass[v];
+        own[static_cast<std::size_t>(wb->VectorClass[v])] = ok ? 1 : 0;
+        right += ok ? 1 : 0;
+      }
+      EXPECT_EQ(flags, own) << "candidate " << s;
+      EXPECT_EQ(rate, static_cast<double>(right) / wb->NumOfVectors) << "candidate " << s;
+      EXPECT_EQ(EvaluateNetwork(*wb) >= 0.0 ? wb->SuccessRate : -1.0, rate) << "candidate " << s;
+    }
+  }
+}
+
+// A pass called for a network of another kind refuses before it writes a signal; the dispatcher takes the
+// network's own.
+TEST_F(EnumerationTest, APassOfAnotherKindRefusesBeforeItWrites) {
+  const fs::path p = dir / "DATA" / "lunits.dat";
+  fs::copy_file(fs::path(WL_TEST_DATA_DIR) / "lunits_mixed.dat", p);
+  wb->DataFileName = p.string();
+  ReadDataFile(*wb, p.string());
+  MakeResultsPrefix(*wb);
+  PerClass("1");
+  wb->Form1.lunitsbox.SetChecked(true);
+  wb->NetKind = 7;
+  ASSERT_TRUE(RunSMLP(*wb, 7));
+  ASSERT_EQ(StepPassOf(*wb), StepPass::LUnits);
+  std::vector<double> inputs;
+  for (const TNeuron& n : wb->Net[0]) inputs.push_back(n.Signal);
+  for (double& x : inputs) x += 7.0;  // signals no pass would leave
+  for (std::size_t i = 0; i < inputs.size(); ++i) wb->Net[0][i].Signal = inputs[i];
+  try {
+    ForwardSMLP(*wb, 0);
+    ADD_FAILURE() << "the one-hot pass ran over the L-unit network";
+  } catch (const WlError& e) {
+    EXPECT_NE(std::string(e.what()).find("The forward pass of an SMLP network cannot pass a vector through an L-unit network"),
+              std::string::npos)
+        << e.what();
+  }
+  for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(wb->Net[0][i].Signal, inputs[i]) << i;
+  ForwardStepNetwork(*wb, 0);
+  EXPECT_EQ(wb->Net[0][0].Signal, wb->LUnitN3[0].Signal);
 }
 
 // The estimate at fixed costs: every network a pass, every hit a report. "OldPlot" writes every hit of
