@@ -215,6 +215,7 @@ PlaneSamplerOptions SurfaceSamplerOptions(Workbench& wb) {
   // network the continuous-input error does not evaluate) refuses here, before a grid is made.
   if (o.Error == PlaneError::TrainingSet) {
     RequireTrainingSetErrorFields(wb, o.Eval, wb.NumOfLayers);
+    RequireTrainingSetEvaluable(wb, o.Eval);  // the network, and the error function against its outputs
   } else {
     RequireEvaluable(wb, NetLayout::Standard, EvalNeeds{});
   }
@@ -1041,6 +1042,8 @@ void PlotErrorSurfacePCAV(Workbench& wb) {
     wb.Plat.ShowMessage(PCAFilesRefusal(wb, PCAFileKind::V));
     return;
   }
+  // What the sampler's error refuses refuses the surface here, before its work.
+  if (!wb.Form1.PMBox.Checked()) (void)SurfaceSamplerOptions(wb);
   wb.BeginWork();
   CopyPlotComponents(wb);
   PrepareErrorSurfaceForm(wb);

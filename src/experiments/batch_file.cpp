@@ -298,7 +298,6 @@ class BatchRunner {
     const KeptState before(wb_);
     FileTrial files;  // kept where the task's run begins (Workbench::BeginWork)
     const bool begunBefore = wb_.WorkBegun;
-    const std::uint64_t refusals = wb_.Plat.RefusalsShown();
     wb_.WorkBegun = false;  // this task's run marks it anew
     // True when the task's run had not begun: what the task changed is put back.
     const auto putBack = [&] {
@@ -313,11 +312,7 @@ class BatchRunner {
     try {
       scheme_ = 1;
       for (const BatchLine& line : task) Apply(line);
-      // A perceptron's trainer marks its run as it starts; a step network's run is known to have been
-      // refused by its message.
-      end = RunTask([&](const BatchMethod& m) {
-        return !wb_.WorkBegun && (m.BuildsNetwork || wb_.Plat.RefusalsShown() != refusals);
-      });
+      end = RunTask();
     } catch (...) {
       putBack();
       throw;
@@ -327,10 +322,8 @@ class BatchRunner {
     return true;
   }
 
-  // Runs the task whose lines are applied; `refusedBeforeRun(method)` tells whether its trainer ended
-  // before its run began.
-  template <class Refused>
-  TaskEnd RunTask(Refused refusedBeforeRun) {
+  // Runs the task whose lines are applied.
+  TaskEnd RunTask() {
     ++task_;
     const BatchMethod& m = MethodNamed(method_);
     if (!m.Train) {
@@ -347,8 +340,8 @@ class BatchRunner {
     ShowRunMethod(wb_, "Training Method: " + method_);
     if (m.Tag) wb_.MethodTag = m.Tag;
     const std::int64_t start = MonotonicMs();
-    m.Train(wb_, m.Mode);
-    if (refusedBeforeRun(m)) return TaskEnd::Refused;  // no report of a training that did not take place
+    // No report of a training that did not take place.
+    if (!TrainerRan(wb_, [&] { m.Train(wb_, m.Mode); })) return TaskEnd::Refused;
     wb_.ElapsedTime = MonotonicMs() - start;
     WriteResultFile(wb_, m.ReportMode);
     // A finished task is work the batch keeps, also one whose training marks no run of its own (the step

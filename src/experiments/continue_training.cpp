@@ -5,6 +5,7 @@
 
 #include "model/data_file.h"
 #include "model/read_parameters.h"
+#include "model/run_status.h"
 #include "platform/numfmt.h"
 #include "state/workbench.h"
 #include "training/backprop.h"
@@ -70,16 +71,16 @@ void ContinueTraining(Workbench& wb) {
   // The coming run's weight matrix is in the program's own weight order, and with "full WM" it covers
   // every epoch: set by the run's start, so that a trainer's refusal leaves the fields as they were.
   std::string stage;
-  const std::uint64_t marks = wb.WorkMarks;
+  bool ran = false;
   {
     const WeightMatrixFieldsForRun fields(wb, false);
-    stage = RunChosenTrainer(wb);
+    ran = TrainerRan(wb, [&] { stage = RunChosenTrainer(wb); });
   }
   if (!stage.empty()) {
     // A trainer that refused, or that the user stopped at a question or dialog, before its run began
     // trained nothing: the stored weight norm, by which the trajectory windows scale, stays that of the
     // last run.
-    if (wb.WorkMarks == marks) return;
+    if (!ran) return;
     wb.ProgressStage = stage;
     UpdateProgressTrace(wb);
   } else {

@@ -12,6 +12,7 @@
 #include "experiments/text_report.h"
 #include "model/create_network.h"
 #include "model/data_file.h"
+#include "model/run_status.h"
 #include "model/eval_options.h"
 #include "model/layer_transfer.h"
 #include "model/read_parameters.h"
@@ -324,22 +325,20 @@ bool TrainOnFile(Workbench& wb, const std::string& fileName, std::uint8_t method
   const int built = CreateNetwork(wb, 4);
   if (built != NetworkBuilt && !(row->Step && built == NetworkSmlpBuilt)) return false;
   // The fold's files and reports are the work's once its training run has begun (Workbench::BeginWork
-  // keeps them). A trainer that refuses before its run begins refuses the fold, and with the first fold
-  // the command: nothing it wrote stays.
-  const std::uint64_t refusals = wb.Plat.RefusalsShown();
-  const auto refusedBeforeRun = [&] { return !wb.WorkBegun && wb.Plat.RefusalsShown() != refusals; };
+  // keeps them). A trainer that refuses before its run begins refuses the fold and ends the command, in
+  // any fold: with the first, nothing it wrote stays.
   // A step method builds its own network and leaves its accuracy on the training file; its work begins
   // where the step network's does.
   if (row->Step) {
-    if (!CallStepCVTrain(wb, method) || refusedBeforeRun()) return false;
+    bool trained = false;
+    if (!TrainerRan(wb, [&] { trained = CallStepCVTrain(wb, method); }) || !trained) return false;
     // The step network of the fold is trained: that is the command's work, also where its trainer's run
     // did not mark it itself.
     wb.BeginWork();
     return true;
   }
   const std::int64_t start = MonotonicMs();
-  row->Train(wb);
-  if (refusedBeforeRun()) return false;
+  if (!TrainerRan(wb, [&] { row->Train(wb); })) return false;
   wb.ElapsedTime = MonotonicMs() - start;
   // The training accuracy is the trained network's on its whole training file (the trainer's last
   // evaluation may have been a trial it undid, or a part of the file).

@@ -60,7 +60,8 @@ bool OpenDataFileAndOrder(Workbench& wb, CustomOrderForCommand& order, bool vari
 void CheckOrderForRuns(const Workbench& wb, const CustomOrderForCommand& order);
 
 // Reads the file, builds the network (random weights, linear inputs) and trains it by the method. False
-// when the network could not be built (its message has been shown); nothing is trained then.
+// when the network could not be built or its trainer refused (TrainerRan; its message has been shown):
+// nothing is trained then, and the command ends, in whichever fold.
 bool TrainOnFile(Workbench& wb, const std::string& fileName, std::uint8_t method);
 
 // Reads the file as a test set (keeping the training file's normalisation; its vectors weighed by the

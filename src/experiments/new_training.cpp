@@ -21,6 +21,7 @@
 #include "platform/numfmt.h"
 #include "platform/rounding.h"
 #include "model/read_parameters.h"
+#include "model/run_status.h"
 #include "training/backprop.h"
 #include "training/ng_steps.h"
 #include "training/ng_train.h"
@@ -240,12 +241,14 @@ bool RunBP(Workbench& wb) {
   Trace(wb, 19);
   if (ReadParameters(wb, 1)) return false;
   Trace(wb, 20);
-  if (!TrainBP(wb)) return false;
+  bool trained = false;
+  if (!TrainerRan(wb, [&] { trained = TrainBP(wb); }) || !trained) return false;
   Trace(wb, 21);
   return true;
 }
 
-// Runs the chosen method. False when New Training is to end here.
+// Runs the chosen method. False when New Training is to end here: a trainer that refused ends it with no
+// further step (no second run, no Matlab question, no weight norm of a network it did not train).
 bool RunMethod(Workbench& wb, TrainingMethod method) {
   if (method == TrainingMethod::BP) return RunBP(wb);
   const MethodRow* row = RowOf(method);
@@ -257,13 +260,13 @@ bool RunMethod(Workbench& wb, TrainingMethod method) {
   // Without "Load W" the network is built once more, with fresh start weights, just before training.
   if (!wb.Form1.LoadWBox.Checked() && !Built(CreateNetwork(wb, row->Scheme))) return false;
   Trace(wb, row->TrainStep);
-  row->Train(wb, row->Mode);
+  if (!TrainerRan(wb, [&] { row->Train(wb, row->Mode); })) return false;
   Trace(wb, row->TrainedStep);
   if (wb.Form1.minmax.Checked()) {
     Trace(wb, row->RerunStep);
     RestoreInitialWeights(wb);
     Trace(wb, row->RestoredStep);
-    row->Train(wb, static_cast<std::uint8_t>(row->Mode + 100));
+    if (!TrainerRan(wb, [&] { row->Train(wb, static_cast<std::uint8_t>(row->Mode + 100)); })) return false;
     Trace(wb, row->RetrainedStep);
   }
   return true;

@@ -118,7 +118,8 @@ int SurfaceQualityFor(std::int64_t n);
 // The pipeline. Stops early (leaving what was done in place) when the data-set dialog is cancelled, the
 // data set cannot be read, the network cannot be built or loaded, the user answers No to the long-
 // operation question or cancels a Matlab hand-over; a method that is not available is refused before
-// anything is asked.
+// anything is asked. A trainer that refuses (TrainerRan) ends it at once: no second run, no Matlab
+// hand-over, no run time and no weight norm.
 void NewTraining(Workbench& wb);
 
 }  // namespace wl

@@ -4,6 +4,7 @@
 
 #include "model/create_network.h"
 #include "model/input_coding.h"
+#include "model/layer_transfer.h"
 #include "state/workbench.h"
 #include "model/vector_state.h"
 
@@ -110,6 +111,8 @@ void RequireEvaluable(const Workbench& wb, NetLayout layout, const EvalNeeds& ne
 }
 
 void RequireEvaluable(const Workbench& wb, NetLayout layout, const EvalNeeds& needs, const EvalOptions& o) {
+  // The error these options give must be defined on the outputs the network gives.
+  if (layout != NetLayout::Smlp) RequireEntropyOutputRange(wb, o);
   if (!o.NetworkFits) {
     RequireEvaluable(wb, layout, needs);
     return;

@@ -40,19 +40,26 @@ double EntropyLog(double x) {
 
 bool UnitRangeOutput(std::uint8_t kind) { return kind == 1 || kind == 4 || kind == 6; }
 
-void RequireEntropyOutputRange(const Workbench& wb) {
-  const TForm1& f = wb.Form1;
-  if (!f.entrBox.Checked()) return;
-  const NetStructure structure = ReadEvalOptions(wb).Structure;
-  if (structure == NetStructure::FunctionApprox || structure == NetStructure::Smlp) return;
+void RequireEntropyOutputRange(const Workbench& wb) { RequireEntropyOutputRange(wb, ReadEvalOptions(wb)); }
+
+void RequireEntropyOutputRange(const Workbench& wb, const EvalOptions& o) {
+  if (!o.Entropy) return;
+  if (o.Structure == NetStructure::FunctionApprox || o.Structure == NetStructure::Smlp) return;
   // The output layer's record: that of the network in place, else of the layers the parameters give.
   const int layers = wb.Layers.size() >= 2 ? static_cast<int>(wb.Layers.size()) : wb.NumOfLayers;
   if (layers < 2 || layers > 4) return;
-  const std::uint8_t kind = wb.LayerTF[static_cast<std::size_t>(layers - 2)].TFKind;
-  if (UnitRangeOutput(kind)) return;
-  const std::vector<std::string>& items = f.OutTF.Items();
+  const TTransferFunction& out = wb.LayerTF[static_cast<std::size_t>(layers - 2)];
+  const std::uint8_t kind = out.TFKind;
+  // A sigmoid stretched beyond 1 reaches below 0 and above 1.
+  const bool stretched = kind == 1 && out.TFStretch > 1.0;
+  if (UnitRangeOutput(kind) && !stretched) return;
+  const std::vector<std::string>& items = wb.Form1.OutTF.Items();
   const auto k = static_cast<std::size_t>(kind);
   const std::string name = k >= 1 && k <= items.size() ? "\"" + items[k - 1] + "\"" : IntToStr(kind);
+  if (stretched)
+    throw WlError("The cross-entropy needs outputs between 0 and 1, and the output transfer function " + name +
+                  " with stretch " + FloatToStr(out.TFStretch) +
+                  " gives outputs outside 0..1. Set the output layer's \"stretch\" to 1, or clear \"cross-entropy\".");
   throw WlError("The cross-entropy needs outputs between 0 and 1, and the output transfer function " + name +
                 " gives outputs outside 0..1. Choose \"sigmoid\", \"linear (0;1)\" or \"staircase (0;1)\" "
                 "for the output layer, or clear \"cross-entropy\".");

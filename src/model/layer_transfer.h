@@ -25,11 +25,17 @@ double LayerTransfer(const TTransferFunction& tf, double net, double theta, cons
 // True when the output layer's function gives outputs in [0, 1] (kinds 1, 4, 6): low target s, else s - 1.
 bool UnitRangeOutput(std::uint8_t kind);
 
-// The cross-entropy takes the logarithm of y and of 1 - y: it needs an output layer whose function keeps
-// its outputs in [0, 1]. With "cross-entropy" checked and such a network evaluated by its per-layer
-// functions (not the "SMLP" structure, not function approximation), another output function is refused
-// with a WlError naming it and what to change. A training run asks this before it changes anything.
+// The one check of the error function against the outputs' range. The cross-entropy takes the logarithm
+// of y and of 1 - y: it needs an output layer whose function keeps its outputs in [0, 1] (a sigmoid of
+// stretch 1, "linear (0;1)", "staircase (0;1)"). With the cross-entropy chosen (EvalOptions::Entropy) and
+// such a network evaluated by its per-layer functions (not the "SMLP" structure, not function
+// approximation), another output function is refused with a WlError naming it and what to change.
+// Every check of a network's evaluation under options (RequireEvaluable with EvalOptions, and so
+// RequireTrainingSetEvaluable, RequireComputeErrorEvaluable, RequireFullPassEvaluable) asks it, so a
+// command that asks those before its work mark refuses the combination before its work. The first form
+// takes the options as the main window gives them.
 void RequireEntropyOutputRange(const Workbench& wb);
+void RequireEntropyOutputRange(const Workbench& wb, const EvalOptions& o);
 
 // What the training-set error (TrainingSetError) refuses or converts before it evaluates a vector, for a
 // network of `layers` layers with the functions of LayerTF and NumOfStep: a staircase (-1;1) of 0 steps,

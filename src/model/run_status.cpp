@@ -1,6 +1,7 @@
 #include "model/run_status.h"
 
 #include "platform/numfmt.h"
+#include "platform/platform.h"
 #include "state/workbench.h"
 
 namespace wl {
@@ -30,6 +31,15 @@ void StartRunStatus(Workbench& wb) {
   // The run's checks are done: from here an error keeps what the run makes (state/kept_state.h).
   wb.BeginWork();
   ShowRunStart(wb);
+}
+
+bool TrainerRan(Workbench& wb, const std::function<void()>& train) {
+  const std::uint64_t marks = wb.WorkMarks;
+  const std::uint64_t refusals = wb.Plat.RefusalsShown();
+  const std::uint64_t declines = wb.Plat.DeclinesEnding();
+  train();
+  if (wb.WorkMarks != marks) return true;
+  return wb.Plat.RefusalsShown() == refusals && wb.Plat.DeclinesEnding() == declines;
 }
 
 void ShowRunStart(Workbench& wb) {

@@ -9,6 +9,7 @@
 // fields (what they showed belonged to the set before); a run starts by emptying them and showing its
 // vector count, and names its method, so that no field keeps the text of a run of another method or on
 // another data set.
+#include <functional>
 #include <string>
 
 namespace wl {
@@ -29,5 +30,14 @@ void ShowRunMethod(Workbench& wb, const std::string& text);
 // ENVEdit := NumOfVectors ("" without a data set): a data set was read or put back, or the training set
 // changed size during the run.
 void ShowRunVectors(Workbench& wb);
+
+// A trainer run as a step of another command (New Training and its second run, Continue training, a batch
+// task, a crossvalidation's fold or a committee's member, the variable step search a step network is
+// converted from). False when the trainer refused: it ended without marking its run
+// (Workbench::WorkMarks) after a refusal or the user's "No" or cancel (Platform::RefusalsShown,
+// DeclinesEnding). The caller then ends there, asking and changing nothing more: the command boundary
+// puts back what was changed before the command's mark. Every composite command learns of its trainer's
+// refusal here, never from the trainer's fields or from a mark made before the trainer.
+[[nodiscard]] bool TrainerRan(Workbench& wb, const std::function<void()>& train);
 
 }  // namespace wl

@@ -97,7 +97,7 @@ void SMLPFeatureExpansion(Workbench& wb, std::uint8_t method) {
     ShowInNotepad(wb, "notepad.exe " + wb.SMLPRulesFileName);
   };
   const std::string ranking = Trim(form.RankingEdit.Text());
-  const int toAdd = FeaturesToAdd(ranking, nf);
+  const int toAdd = FeaturesToAdd(form.RankingEdit, nf);
   if (!ranking.empty() && form.Add1Box.Checked()) {
     for (int i = 0; i < toAdd; ++i) wb.FeatureMask[static_cast<std::size_t>(table[static_cast<std::size_t>(i)].Feature)] = 1;
     finish();

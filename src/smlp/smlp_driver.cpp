@@ -18,6 +18,7 @@
 #include "smlp/nofm_network.h"
 #include "model/read_parameters.h"
 #include "platform/errors.h"
+#include "platform/field_reads.h"
 #include "platform/line_ends.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
@@ -299,7 +300,7 @@ bool RunSMLP(Workbench& wb, std::uint8_t mode) {
     // The feature expansion's count of features to add is read as its run reads it: a text that is no
     // number stops the run here, before anything changes.
     if (refusal.empty() && (mode == 5 || mode == 6) && !form.BeamSearch.Checked())
-      FeaturesToAdd(form.RankingEdit.Text(), wb.NumOfFeatures);
+      FeaturesToAdd(form.RankingEdit, wb.NumOfFeatures);
     // The enumerations need a network of four inputs and four hidden units at least.
     if (refusal.empty() && (mode == 7 || mode == 8) && smlpBuild && !form.BeamSearch.Checked())
       refusal = EnumerationPlanRefusal(wb, mode == 7 ? "NewPlot" : "OldPlot");
@@ -458,16 +459,15 @@ void SortFeatureRanks(std::vector<FeatureRank>& ranks) {
       if (ranks[i].Accuracy > ranks[j].Accuracy) std::swap(ranks[i], ranks[j]);
 }
 
-int FeaturesToAdd(const std::string& rankingText, int numOfFeatures) {
-  const std::string text = Trim(rankingText);
-  if (text.empty()) return numOfFeatures;
-  return std::min(StrToInt(text), numOfFeatures);
+int FeaturesToAdd(const Control& field, int numOfFeatures) {
+  if (Trim(field.ValueText()).empty()) return numOfFeatures;
+  return std::min(FieldInt(field), numOfFeatures);
 }
 
 void FeatureRankingAndExpansion(Workbench& wb, std::uint8_t method) {
   TForm1& form = wb.Form1;
   const int nf = wb.NumOfFeatures;
-  const int toAdd = FeaturesToAdd(form.RankingEdit.Text(), nf);  // a bad text stops before any file is made
+  const int toAdd = FeaturesToAdd(form.RankingEdit, nf);  // a bad text stops before any file is made
   wb.StepCount = nf;
   wb.StepRateHistory.assign(static_cast<std::size_t>(nf) + 2, 0.0);
   const bool own = !wb.InCrossvalidation;

@@ -17,6 +17,7 @@
 namespace wl {
 
 struct Workbench;
+class Control;
 
 // The method label of an SMLP run: the network (an SMLP, or L-units), its search and its feature work.
 std::string SMLPRunLabel(std::uint8_t mode, bool beamSearch, bool lUnits);
@@ -76,9 +77,11 @@ struct FeatureRank {
 // j = 0 .. i - 1, records i and j are exchanged when accuracy[i] > accuracy[j]. Not a stable sort.
 void SortFeatureRanks(std::vector<FeatureRank>& ranks);
 
-// The features the expansion adds: all when the trimmed text is empty, else the smaller of its integer and
-// the number of features.
-int FeaturesToAdd(const std::string& rankingText, int numOfFeatures);
+// The features the expansion adds, from "Features to add": all when its trimmed text is empty, else the
+// smaller of its integer and the number of features. Every path of the expansion (one class or all, on its
+// own or in a crossvalidation) reads the field here; a text that is no integer throws the field's
+// ConvertError, naming "Features to add".
+int FeaturesToAdd(const Control& field, int numOfFeatures);
 
 // Removes the vectors of CurrentClass that the network classifies correctly (unless "Train on all
 // vectors" is checked or the network covers all classes), logging each vector in ProgramDir/CF.txt; the

@@ -15,6 +15,7 @@
 #include "state/workbench.h"
 #include "training/one_change.h"
 #include "model/data_file.h"
+#include "model/run_status.h"
 
 namespace wl {
 
@@ -137,7 +138,7 @@ bool RunVSSThenSMLP(Workbench& wb) {
   ReadAllFirst(VSSSMLPFieldReads(wb.Form1));
   const double p = FieldFloat(wb.Form1.pmwEdit);
   // The fold's run keeps what its command wrote so far once it begins (Workbench::BeginWork).
-  TrainOneChange(wb, 2);
+  if (!TrainerRan(wb, [&] { TrainOneChange(wb, 2); })) return false;
   if (const std::string refusal = VSSSMLPRefusal(wb); !refusal.empty()) {
     wb.Plat.ShowMessage(refusal);
     return false;

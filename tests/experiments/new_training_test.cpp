@@ -17,6 +17,7 @@
 #include "experiments/new_training.h"
 #include "model/read_parameters.h"
 #include "model/weights_file.h"
+#include "training/two_changes.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
@@ -481,6 +482,48 @@ TEST_F(NewTrainingTest, ANetworkThatCannotBeBuiltIsNeverTrained) {
   EXPECT_TRUE(plat.Questions.empty());
   EXPECT_EQ(Weights(), xorWeights);
   EXPECT_FALSE(fs::exists(Results("iris_86420_InitWeights.txt")));
+}
+
+// A trainer that refuses ends New Training there: no second run ("max E"), no Matlab hand-over, no run
+// time and no weight norm of a network it did not train.
+TEST_F(NewTrainingTest, ATrainerThatRefusesEndsNewTrainingThere) {
+  struct Case {
+    const char* What;
+    RadioButton TForm1::*Method;
+    bool Smlp;
+    const char* Hidden;
+    std::string Message;  // its start
+  };
+  const Case cases[] = {
+      {"Determ - 2 changes on a step network", &TForm1::S2DT2, true, "2",
+       "\"Determ - 2 changes\" trains a multilayer perceptron"},
+      {"Random - 2 changes on a step network", &TForm1::S2RT2, true, "2",
+       "\"Random - 2 changes\" trains a multilayer perceptron"},
+      {"the zero two-change scan without a hidden layer", &TForm1::D2zeroButton, false, "0", kZeroNeedsHiddenLayer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TForm1& f = wb->Form1;
+    (f.*c.Method).SetChecked(true);
+    f.strbox.SetChecked(c.Smlp);
+    f.FullConn.SetChecked(!c.Smlp);
+    f.HiddenEditT2.SetText(c.Hidden);
+    f.MatLabBox.SetChecked(true);
+    f.minmax.SetChecked(true);
+    wb->WeightNorm = 7.5;
+    plat.Messages.clear();
+    plat.Questions.clear();
+    Answer();
+    Run();
+    ASSERT_EQ(plat.Messages.size(), 1u);
+    EXPECT_EQ(plat.Messages[0].Text.rfind(c.Message, 0), 0u) << plat.Messages[0].Text;
+    EXPECT_TRUE(plat.Questions.empty());
+    EXPECT_EQ(wb->WeightNorm, 7.5);
+    EXPECT_FALSE(TracedAny(56) || TracedAny(57));
+    // The rerun of "max E" is not begun either (its first step is that of restoring the start weights).
+    for (int rerun : {24, 29, 35, 41, 47, 53}) EXPECT_FALSE(TracedAny(rerun)) << rerun;
+    EXPECT_EQ(f.TrainingEdit.Text(), "  ");  // emptied as New Training began, no run time shown
+  }
 }
 
 TEST_F(NewTrainingTest, MaxERerunsFromTheSameStartWeights) {

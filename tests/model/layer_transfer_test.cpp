@@ -188,14 +188,29 @@ TEST_F(TrainingSetErrorTest, TargetsFollowTheOutputFunction) {
 TEST_F(TrainingSetErrorTest, CrossEntropyOutsideZeroToOneIsAnError) {
   wb.Form1.entrBox.SetChecked(true);
   Outputs({{0.75, 0.25}}, {0}, 2);
+  wb.LayerTF[0] = TF(4);  // linear (0;1): outputs within the cross-entropy's range
   EXPECT_NEAR(TrainingSetError(wb),
               -0.1 * (std::log(1e-9 + 0.75) - std::log(1.000000001)) -
                   0.1 * (std::log(1.000000001 - 0.25) - std::log(1.000000001)),
               1e-15);
-  Outputs({{-0.5, 0.25}}, {0}, 2);  // the class output of a linear layer below 0
-  EXPECT_THROW(TrainingSetError(wb), FloatError);
-  Outputs({{0.5, 1.5}}, {0}, 2);  // another output above 1
-  EXPECT_THROW(TrainingSetError(wb), FloatError);
+  // A linear output layer reaches outside 0..1: the evaluation refuses it before its first vector, with
+  // the message of the one check, whether these outputs are inside, the class output below 0 or another
+  // output above 1.
+  for (const std::vector<double>& outputs :
+       {std::vector<double>{0.75, 0.25}, std::vector<double>{-0.5, 0.25}, std::vector<double>{0.5, 1.5}}) {
+    Outputs({outputs}, {0}, 2);
+    try {
+      TrainingSetError(wb);
+      ADD_FAILURE() << "not refused";
+    } catch (const FloatError& e) {
+      ADD_FAILURE() << e.what();
+    } catch (const WlError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("The cross-entropy needs outputs between 0 and 1, and the output transfer "
+                                            "function \"linear\" gives outputs outside 0..1.", 0),
+                0u)
+          << e.what();
+    }
+  }
   wb.Form1.entrBox.SetChecked(false);
 
   wb.LayerTF[0] = TF(7);

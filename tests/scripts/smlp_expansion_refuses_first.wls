@@ -12,7 +12,7 @@ expect no-message
 check FExpandBox
 set RankingEdit "abc"
 click SMLP1change
-expect message "'abc' is not a valid integer value"
+expect message "'abc' is not a valid integer value in \"Features to add\""
 expect value HiddenEditT2 = 5
 click OnTrainingSet1
 expect no-message

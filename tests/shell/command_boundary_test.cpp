@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,40 @@ TEST_F(CommandBoundaryTest, AnErrorAfterTheWorkBeganKeepsWhatTheWorkMade) {
   EXPECT_EQ(wb->Data[0][0], 99.0);
   EXPECT_EQ(wb->Form1.HiddenEditT2.Text(), "9");
   EXPECT_FALSE(wb->WorkBegun);  // the next command starts unmarked
+}
+
+// How a command that runs a trainer as one of its steps learns that the trainer refused: the trainer ended
+// without marking its run after a refusal or the user's "No" or cancel. A mark made by the command before
+// the trainer (a fold or task before) does not hide a refusal of this one, and a note or a "No" the trainer
+// goes on after is no refusal.
+TEST_F(CommandBoundaryTest, ATrainerThatRefusedIsKnownToItsCaller) {
+  struct Case {
+    const char* What;
+    bool MarkedBefore;
+    std::function<void(Workbench&)> Train;
+    bool Ran;
+  };
+  const auto refuse = [](Workbench& w) { w.Plat.ShowMessage("refused"); };
+  const auto decline = [](Workbench& w) {
+    w.Plat.Ask("Continue?", "Warning", Buttons::YesNo);  // no answer queued: "No"
+  };
+  const Case cases[] = {
+      {"its run began", false, [](Workbench& w) { StartRunStatus(w); }, true},
+      {"a refusal after its run began", false, [&](Workbench& w) { StartRunStatus(w); refuse(w); }, true},
+      {"a refusal before its run", false, refuse, false},
+      {"a refusal in a later fold", true, refuse, false},
+      {"a No that ends it", false, decline, false},
+      {"a No it goes on after", false, [&](Workbench& w) { decline(w); w.Plat.GoesOnAfterDecline(); }, true},
+      {"a note", false, [](Workbench& w) { w.Plat.ShowNote("note"); }, true},
+      {"a second run that does not mark", true, [](Workbench&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    wb->WorkBegun = false;
+    if (c.MarkedBefore) wb->BeginWork();
+    EXPECT_EQ(TrainerRan(*wb, [&] { c.Train(*wb); }), c.Ran);
+  }
+  wb->WorkBegun = false;
 }
 
 TEST_F(CommandBoundaryTest, ARunMarksItsWorkWhenItStarts) {

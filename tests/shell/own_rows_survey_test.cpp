@@ -318,5 +318,77 @@ INSTANTIATE_TEST_SUITE_P(States, OwnRowsSurveyTest, testing::Range<std::size_t>(
                            return name;
                          });
 
+// The error function is checked against the outputs' range before any work: with a trained network whose
+// output layer is "tanh" (its run recorded, and its error surface plotted) and the cross-entropy chosen
+// afterwards, every row of every table (whatever its mark) is clicked, with the dialogs cancelled and
+// answered. A row that evaluated the error with a logarithm of a negative output, or that refused the
+// combination only after it had begun its work, checks too late.
+void TanhOutput(Program& p) {
+  p.wb->Form1.OutTF.SetItemIndex(1);  // "tanh", for every layer
+}
+
+void TrainedTanh(Program& p, bool surface) {
+  p.Open("DATA/xor.dat");
+  SmallRuns(p);
+  TanhOutput(p);
+  TForm1& f = p.wb->Form1;
+  f.EpochEditT2.SetText("12");
+  f.LEdit.SetText("1");  // the neuron "WMD" scans
+  f.NEdit.SetText("1");
+  p.Click("RandomLinearInput1");
+  p.Click("Discrete1change");
+  ASSERT_EQ(p.wb->LayerTF[1].TFKind, 2) << p.Shown();
+  ASSERT_GT(p.wb->WeightHistory.Rows(), 12u) << p.Shown();  // every epoch recorded
+  p.Click("SaveCurrentWeightstoFile1");
+  if (surface) {
+    p.Click("PlotT2");
+    ASSERT_EQ(f.ep.Text(), " done") << p.Shown();
+  }
+  SmallRuns(p);
+  f.entrBox.SetChecked(true);
+}
+
+class EntropyRangeSurveyTest : public testing::TestWithParam<bool> {};
+
+TEST_P(EntropyRangeSurveyTest, NoRowEvaluatesTheCrossEntropyOnOutputsOutsideItsRange) {
+  const bool surface = GetParam();
+  std::vector<test::SurveyRow> rows = test::AllSurveyRows();
+  ASSERT_GT(rows.size(), 100u);
+  std::string findings;
+  int n = 0, refused = 0;
+  for (const test::SurveyRow& row : rows)
+    for (const bool answering : {false, true}) {
+      const std::string id = RowId(row.Table, row.Control, row.Event) + (answering ? " | answered" : " | cancelled");
+      SCOPED_TRACE(id);
+      Program p(900000 + (surface ? 50000 : 0) + n++);
+      TrainedTanh(p, surface);
+      if (!row.Opener.empty()) p.Click(row.Opener);
+      if (testing::Test::HasFatalFailure()) return;
+      p.plat.OpenAnswers.clear();
+      p.plat.SaveAnswers.clear();
+      p.plat.QuestionAnswers.clear();
+      p.plat.Answering = answering;
+      const std::size_t shown = p.plat.Messages.size();
+      const std::uint64_t marks = p.wb->WorkMarks;
+      RunCommand(*p.wb, [&] { RunMarked(*p.wb, row.Mark, [&] { row.Run(*p.wb); }); });
+      for (std::size_t m = shown; m < p.plat.Messages.size(); ++m) {
+        const std::string& text = p.plat.Messages[m].Text;
+        if (text.find("logarithm of") != std::string::npos) findings += id + ": " + text + "\n";
+        if (text.rfind("The cross-entropy needs outputs", 0) == 0) {
+          ++refused;
+          if (p.wb->WorkMarks != marks) findings += id + ": refused after its work began\n";
+        }
+      }
+    }
+  // The state is one the error commands refuse: the survey saw them do so.
+  EXPECT_GT(refused, 10);
+  EXPECT_EQ(findings, "") << "rows that checked the cross-entropy against the outputs too late:\n" << findings;
+}
+
+INSTANTIATE_TEST_SUITE_P(TanhOutput, EntropyRangeSurveyTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SurfacePlotted" : "RunRecorded");
+                         });
+
 }  // namespace
 }  // namespace wl

@@ -266,9 +266,21 @@ TEST_F(SmlpTest, RankingOrderAndFeaturesToAdd) {
     const char* Text;
     int Expected;
   };
-  for (const Case& c : {Case{"", 4}, Case{"  ", 4}, Case{"0", 0}, Case{"2", 2}, Case{" 9 ", 4}})
-    EXPECT_EQ(FeaturesToAdd(c.Text, 4), c.Expected) << "'" << c.Text << "'";
-  EXPECT_THROW(FeaturesToAdd("two", 4), ConvertError);
+  Edit& field = wb->Form1.RankingEdit;
+  for (const Case& c : {Case{"", 4}, Case{"  ", 4}, Case{"0", 0}, Case{"2", 2}, Case{" 9 ", 4}}) {
+    field.SetText(c.Text);
+    EXPECT_EQ(FeaturesToAdd(field, 4), c.Expected) << "'" << c.Text << "'";
+  }
+  // A text that is no integer is refused naming the field, whichever path reads it.
+  for (const char* text : {"two", "1e300"}) {
+    field.SetText(text);
+    try {
+      FeaturesToAdd(field, 4);
+      ADD_FAILURE() << text;
+    } catch (const ConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value in \"Features to add\"");
+    }
+  }
 }
 
 // Three features: "x" names the class, "n1" and "n2" do not.
