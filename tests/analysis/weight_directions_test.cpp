@@ -265,8 +265,7 @@ TEST_F(DirectionsTest, EpochsNotInTheFileAreRefused) {
     std::string file, epoch, missing, holds;
   };
   const Case cases[] = {
-      {"", "1", "1", "it holds no row"},
-      {"\xEF\xBB\xBF", "0", "0", "it holds no row"},
+      // (A file of nothing: below.)
       {row(0), "0", "1", "it holds the row of epoch 0 only"},
       {row(0) + row(1) + row(2), "2", "3", "it holds the rows of epochs 0 to 2"},
       {row(0) + row(1) + row(2), "7", "7", "it holds the rows of epochs 0 to 2"},
@@ -290,17 +289,27 @@ TEST_F(DirectionsTest, EpochsNotInTheFileAreRefused) {
     EXPECT_EQ(FlatWeights(*wb), weights);
   }
 
+  // A file of nothing is told so by the line reader, as for every text file, for each scan.
   for (const std::string empty : {"", "\xEF\xBB\xBF"}) {
+    const std::string fault = empty.empty() ? " is empty" : " holds only a byte-order mark";
     std::ofstream(path, std::ios::binary) << empty;
+    for (const char* epoch : {"1", "0"}) {
+      wb->Form1.VdwEdit1.SetText(epoch);
+      try {
+        WMDirectionAnalysis(*wb, 2);
+        ADD_FAILURE() << "not refused";
+      } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "File " + path + fault);
+      }
+      EXPECT_EQ(ReadText(dir / "PCA" / "w-o-v.txt"), wovBefore);
+      EXPECT_EQ(FlatWeights(*wb), weights);
+    }
     plat.OpenAnswers.push_back(path);
     try {
       WMErrorCheck(*wb);
       ADD_FAILURE() << "not refused";
     } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Weight matrix file " + path +
-                                           " holds no row of weights. Choose a weight matrix of this network (one row "
-                                           "of its 12 weights per epoch, as a training writes to PCA). Nothing was "
-                                           "written.");
+      EXPECT_EQ(std::string(e.what()), "File " + path + fault);
     }
     EXPECT_EQ(ReadText(dir / "PCA" / "LM_weights.txt"), lmBefore);
     EXPECT_EQ(FlatWeights(*wb), weights);
