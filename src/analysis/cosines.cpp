@@ -63,19 +63,11 @@ std::optional<WMFileInfo> ReadWMFile(Workbench& wb, const std::string& path) {
   return info;
 }
 
-// The network's weights in the program's order, for reading lines in Matlab's order through them.
-std::vector<double*> NetworkWeights(Workbench& wb) {
-  std::vector<double*> out;
-  for (std::size_t l = 1; l < wb.Net.size(); ++l)
-    for (TNeuron& n : wb.Net[l])
-      for (double& x : n.Weights) out.push_back(&x);
-  return out;
-}
-
-// Line t of a file as a weight vector of K values in the program's order; with Matlab's order the values
-// go into the network's weights first and the vector is read from there.
+// Line t of a file as a weight vector of K values in the program's order. A line in Matlab's order goes
+// straight into its place in the program's order: the comparison reads two files and changes nothing but
+// CosDir.txt, so the network's weights are not a scratch space for it.
 void ReadWeightVector(Workbench& wb, const std::string& path, const std::string& line, std::size_t lineNo,
-                      const std::vector<int>& toSystem, const std::vector<double*>& net, std::vector<double>& out) {
+                      const std::vector<int>& toSystem, std::vector<double>& out) {
   const bool matlabOrder = !toSystem.empty();
   wb.WeightLine = line;
   wb.WeightLinePos = 1;
@@ -87,13 +79,8 @@ void ReadWeightVector(Workbench& wb, const std::string& path, const std::string&
     if (token.empty())
       throw FileError(where + "it holds fewer than " + IntToStr(static_cast<std::int64_t>(out.size())) + " values");
     if (!TryStrToFloat(token, v)) throw FileError(where + QuotedText(token) + " is not a valid floating point value");
-    if (matlabOrder)
-      *net[static_cast<std::size_t>(toSystem[t])] = v;
-    else
-      out[t] = v;
+    out[matlabOrder ? static_cast<std::size_t>(toSystem[t]) : t] = v;
   }
-  if (matlabOrder)
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = *net[i];
 }
 
 double Dot(const std::vector<double>& a, const std::vector<double>& b) {
@@ -173,7 +160,6 @@ void CompareWMFiles(Workbench& wb) {
   const int K = f1.LastLineTokens;
   const bool matlabOrder = wb.Form1.WMMatlabBox.Checked();
   std::vector<int> toSystem;
-  std::vector<double*> net;
   if (matlabOrder) {
     if (wb.Net.size() < 2 || K != wb.NumOfWeights) {
       wb.Plat.ShowMessage("Number of Weights in MW1 and WM2 <> NumOfWeights of the network (" + IntToStr(K) + " <> " +
@@ -181,10 +167,9 @@ void CompareWMFiles(Workbench& wb) {
       return;
     }
     toSystem = MatlabToSystemOrder(wb);
-    net = NetworkWeights(wb);
-    if (net.size() != static_cast<std::size_t>(K)) {
+    if (toSystem.size() != static_cast<std::size_t>(K)) {
       wb.Plat.ShowMessage("Number of Weights in MW1 and WM2 <> NumOfWeights of the network (" + IntToStr(K) + " <> " +
-                          IntToStr(static_cast<std::int64_t>(net.size())) + ")");
+                          IntToStr(static_cast<std::int64_t>(toSystem.size())) + ")");
       return;
     }
   }
@@ -204,8 +189,8 @@ void CompareWMFiles(Workbench& wb) {
     if (!in1.Next(line1)) line1.clear();
     if (!in2.Next(line2)) line2.clear();
     if (in1.Failed() || in2.Failed()) throw FileError("Cannot read file " + (in1.Failed() ? file1 : file2));
-    ReadWeightVector(wb, file1, line1, t, toSystem, net, w1);
-    ReadWeightVector(wb, file2, line2, t, toSystem, net, w2);
+    ReadWeightVector(wb, file1, line1, t, toSystem, w1);
+    ReadWeightVector(wb, file2, line2, t, toSystem, w2);
     if (t > 0) text += WriteCosines(wb, w1, w2, p1, p2);
   }
   EnsureDirectory(wb.Path("PCA"));

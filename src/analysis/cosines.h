@@ -15,7 +15,7 @@ void SelectWMFile(Workbench& wb, int k);
 
 // "Compare": nothing unless the last load chose a file. Reads both files line by line (in the program's
 // weight order, or with "WM in Matlab format" in Matlab's order turned into the network's layout) and
-// writes "PCA/CosDir.txt". A file's epochs are its lines up to the last that holds values (blank lines
+// writes "PCA/CosDir.txt", which is all it changes: the network's weights stay as they are. A file's epochs are its lines up to the last that holds values (blank lines
 // after it end no epoch), its weight count the values of that line. Refuses, each before the result file
 // is touched: a file that holds no line of weights (empty, a byte-order mark only, blank lines, binary,
 // UTF-16: TextFileFault), naming it and the fault; files of different weight counts ("Different Number

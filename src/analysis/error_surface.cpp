@@ -30,6 +30,7 @@
 #include "platform/field_reads.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
+#include "platform/text_file.h"
 #include "platform/rounding.h"
 #include "state/analysis_shapes.h"
 #include "state/hooks.h"
@@ -633,7 +634,9 @@ void CapLines(PlotParameters& p) {
 bool ProjectTrajectory(Workbench& wb) {
   const std::size_t n = static_cast<std::size_t>(std::max(wb.NumOfWeights, 0));
   const std::size_t epochs = static_cast<std::size_t>(wb.NumOfEpochs + 1);
-  const bool matlab = wb.MethodTag == "Matlab" && FileExists(wb.Path("PCA/scores_w.txt"));
+  const std::string scoresPath = wb.Path("PCA/scores_w.txt");
+  if (wb.MethodTag == "Matlab") RefuseFolder(scoresPath);  // not taken for a training without scores
+  const bool matlab = wb.MethodTag == "Matlab" && FileExists(scoresPath);
   std::vector<std::vector<double>> scores = std::move(wb.ComponentScores);
   wb.ComponentScores.assign(n, std::vector<double>(epochs, 0.0));
   if (matlab && !ReadComponentScores(wb)) {
@@ -949,9 +952,13 @@ bool PlotErrorSurfacePCA(Workbench& wb, int mode) {
     SetSubStep(wb, "21");
     // Eigenvalues read from a file are refused with the file and the line that gave them (an empty file
     // gives none).
-    const std::string where = !eigenvalueFile.empty() && eig(p.C2) <= 0
-                                  ? " (" + eigenvalueFile + ", line " + IntToStr(p.C2 + 1) + ")"
-                                  : "";
+    // Those computed from a Matlab training name the file its weights came from.
+    std::string where;
+    if (eig(p.C2) <= 0 && !eigenvalueFile.empty())
+      where = " (" + eigenvalueFile + ", line " + IntToStr(p.C2 + 1) + ")";
+    else if (eig(p.C2) <= 0 && f.TrainingInMatlab.Checked())
+      where = ": the weights read from " + wb.Path("PCA/WM_matlab.txt") + " vary in fewer than " +
+              IntToStr(p.C2 + 1) + " directions over the epochs chosen";
     wb.Plat.ShowMessage("Error: Eigenvalue[" + IntToStr(p.C2) + "]=0" + where);
     return false;
   }

@@ -102,9 +102,20 @@ std::string DataFileOf(const Workbench& wb, std::string_view name, bool& exists)
 
 std::string MatlabWeightsPath(const Workbench& wb) { return wb.Path("PCA/WM_matlab.txt"); }
 
+// An exchange file that is there but cannot be read as text (a folder of its name, a file it may not open,
+// an empty, blank, binary or UTF-16 file) is refused naming it and the fault. True after the message.
+bool RefusedAsNoText(Workbench& wb, const std::string& path) {
+  if (!FileExists(path) && !DirectoryExists(path)) return false;
+  const std::string fault = TextFileFault(path);
+  if (fault.empty()) return false;
+  wb.Plat.ShowMessage("File " + path + " " + fault);
+  return true;
+}
+
 // "WM_matlab.txt" holds one line per epoch 0 .. E. Says why when it does not.
 bool MatlabWeightsFileHasEpochs(Workbench& wb, int epochs) {
   const std::string path = MatlabWeightsPath(wb);
+  if (RefusedAsNoText(wb, path)) return false;
   if (!FileExists(path)) {
     wb.Plat.ShowMessage(MatlabFileMissing(path));
     return false;
@@ -282,6 +293,7 @@ void ImportWMFromMatlab(Workbench& wb) {
   // config.txt and the epoch range fields are checked whole before anything of the import changes: a
   // refused import leaves the program, its fields and its last training as they were.
   const std::string configPath = wb.Path("PCA/config.txt");
+  if (RefusedAsNoText(wb, configPath)) return;
   if (!FileExists(configPath)) {
     wb.Plat.ShowMessage(MatlabFileMissing(configPath));
     return;

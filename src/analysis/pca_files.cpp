@@ -85,10 +85,12 @@ std::string ReadersRefusal(const Workbench& wb, const std::string& a, const std:
   if (wb.StartError == 0.0)
     return "No training has been run yet: the components read are those of the last training. Train the network "
            "first.";
-  for (const std::string* path : {&a, &b})
+  for (const std::string* path : {&a, &b}) {
+    if (DirectoryExists(*path)) return "File " + *path + " is a folder, not a file";
     if (!FileExists(*path))
       return "The file " + *path + " does not exist yet: the components are read from it. Let Matlab write it "
              "from the last training's weight matrix first.";
+  }
   return "";
 }
 
@@ -156,7 +158,9 @@ bool ReadICAFiles(Workbench& wb) {
 
 bool ReadComponentScores(Workbench& wb) {
   const std::string path = wb.Path("PCA/scores_w.txt");
-  if (wb.MethodTag != "Matlab" || !FileExists(path)) return true;
+  if (wb.MethodTag != "Matlab") return true;
+  RefuseFolder(path);
+  if (!FileExists(path)) return true;
   TextLineReader in;
   Open(in, path);
   const auto n = static_cast<std::size_t>(wb.NumOfWeights);

@@ -11,13 +11,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 // jpeglib.h needs the standard definitions before it.
 #include <jpeglib.h>
 
 #include "platform/errors.h"
+#include "platform/text_file.h"
 
 namespace wl {
 
@@ -225,6 +228,20 @@ QImage ReadJpegPicture(const std::string& path) {
 }
 
 QImage ReadBmpPicture(const std::string& path) {
+  // A file cut short still decodes, its missing rows made up: its header's file size tells it.
+  {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[6] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (in.gcount() == 6 && head[0] == 'B' && head[1] == 'M' && !ec) {
+      const std::uintmax_t declared = head[2] | (head[3] << 8) | (head[4] << 16) | (static_cast<std::uintmax_t>(head[5]) << 24);
+      if (bytes < declared)
+        CannotRead(path, "the file is cut short (it holds " + std::to_string(bytes) + " of the " +
+                             std::to_string(declared) + " bytes its header gives)");
+    }
+  }
   QImageReader reader(QString::fromStdString(path), "BMP");
   const QSize size = reader.size();
   if (size.isValid())
@@ -236,6 +253,7 @@ QImage ReadBmpPicture(const std::string& path) {
 }
 
 QImage ReadPicture(const std::string& path) {
+  if (const std::string fault = OpenFault(path); !fault.empty()) CannotRead(path, "it " + fault);
   const std::string ext = LowerExtension(path);
   if (ext == ".gif") return ReadGifPicture(path);
   if (ext == ".jpg" || ext == ".jpeg") return ReadJpegPicture(path);

@@ -36,7 +36,11 @@ void Say(Workbench& wb, const std::string& text) {
 
 const char* const kMatlabFile = "PCA/WM_matlab.txt";
 const char* const kLinesMessage = "Error: Number Of Lines in WM_matlab.txt <> max_epoch+1";
-const char* const kColumnsMessage = "Error: Number of Columns in WM_matlab.txt <> NumOfWeights";
+// A line of the Matlab file whose values are not the network's weights: the file, the line and both counts.
+std::string ColumnsMessage(const std::string& path, std::int64_t line, int columns, int weights) {
+  return "Error: Number of Columns in WM_matlab.txt <> NumOfWeights: " + path + ", line " + IntToStr(line) +
+         " holds " + IntToStr(columns) + " values, and the network has " + IntToStr(weights) + " weights";
+}
 
 // The message of a value of line e + 1 that is not a real number.
 std::string ValueMessage(std::int64_t e, const std::string& token) {
@@ -141,7 +145,7 @@ std::string MatlabWeightsRefusal(const std::string& path, int epochs, int weight
   std::string line, badValue;
   for (std::int64_t e = 0; e <= epochs && in.Next(line); ++e) {
     // As the build: the columns of every line first, then the values.
-    if (TokenCount(line) != weights) return kColumnsMessage;
+    if (const int columns = TokenCount(line); columns != weights) return ColumnsMessage(path, in.LineNo(), columns, weights);
     if (!badValue.empty()) continue;
     for (const std::string& token : Tokens(line)) {
       double value = 0.0;
@@ -231,9 +235,9 @@ bool BuildWMForMatlab(Workbench& wb) {
     OpenMatlabFile(in, matlabPath);
     std::string line;
     while (in.LineNo() <= wanted && in.Next(line)) {
-      if (TokenCount(line) != N) {
+      if (const int columns = TokenCount(line); columns != N) {
         Trace(wb, "57");
-        Say(wb, kColumnsMessage);
+        Say(wb, ColumnsMessage(matlabPath, in.LineNo(), columns, N));
         return false;
       }
     }

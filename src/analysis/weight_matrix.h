@@ -27,8 +27,9 @@ std::string WeightLabLine(const std::vector<double>& values);
 
 // The reading of the Matlab weights file the build above makes, without taking anything: lines 1 ..
 // epochs + 1 of `path`, each with `weights` values, each a real number. Gives the message the build would
-// show for the first fault ("Error: Number of Columns in WM_matlab.txt <> NumOfWeights" for any line of
-// another length, else "Error in WM_matlab.txt line N: ... is not a real number"), or "" when the file
+// show for the first fault ("Error: Number of Columns in WM_matlab.txt <> NumOfWeights: " + the file, the
+// line and both counts, for any line of another length, else "Error in WM_matlab.txt line N: ... is not a
+// real number"), or "" when the file
 // would be read whole. The line count is not looked at. FileError when the file cannot be read.
 std::string MatlabWeightsRefusal(const std::string& path, int epochs, int weights);
 

@@ -95,6 +95,7 @@ struct BatchLine {
   std::string Value;
   double Number = 0.0;  // SLOPE, HIDBIAS, OUBIAS, V_COEF
   std::uint8_t Scheme = 1;  // CREATENETWORK
+  int Line = 0;  // its line in the file
 };
 
 // A task: its key lines in file order, "***" aside.
@@ -118,6 +119,10 @@ class BatchRunner {
   std::vector<BatchTask> ReadTasks() {
     TextLineReader in;
     if (!in.Open(file_, TextLineReader::Keep)) throw FileError("Cannot open batch file " + file_);
+    // Read as written (a value keeps a carriage return that ends its line), after the file has been
+    // checked to be text: a file of no lines or no text is told as such, not as a file of no task.
+    if (const std::string fault = TextFileFault(file_); !fault.empty())
+      throw FileError("Batch file " + file_ + " " + fault + ": no task was run");
     std::vector<BatchTask> tasks;
     BatchTask task;
     bool anyKey = false;
@@ -139,7 +144,6 @@ class BatchRunner {
     // A last task without "***" runs when it holds a key line; lines after the last task run nothing.
     if (!task.empty()) tasks.push_back(std::move(task));
     if (!anyKey) {
-      if (in.Empty()) throw FileError("Batch file " + file_ + " is empty: no task was run");
       throw FileError("Batch file " + file_ +
                       " holds no task: no line begins with DATASET=, CREATENETWORK=, TRAININGMETHOD=, SLOPE=, "
                       "HIDBIAS=, OUBIAS=, V_COEF= or ***; no task was run");
@@ -155,9 +159,13 @@ class BatchRunner {
     const TForm1& f = wb_.Form1;
     PlannedFields planned;
     std::string dataSet = wb_.DataFileName, method = method_;
+    int dataSetLine = dataSetLine_;
     for (const BatchLine& b : task) {
       switch (b.Which) {
-        case Key::DataSet: dataSet = b.Value; break;
+        case Key::DataSet:
+          dataSet = b.Value;
+          dataSetLine = b.Line;
+          break;
         case Key::TrainingMethod: method = b.Value; break;
         case Key::Slope: planned.Texts[&f.SlopeEdit] = FloatToStr(b.Number); break;
         case Key::HidBias: planned.Texts[&f.HidBEdit] = FloatToStr(b.Number); break;
@@ -170,7 +178,7 @@ class BatchRunner {
     const BatchMethod& m = MethodNamed(method);
     if (!m.Train || Trim(dataSet).empty()) return;  // skipped, or refused before anything, by RunTask
     const std::string path = DataSetPath(dataSet);
-    if (!FileExists(path)) throw FileError("Cannot open data file " + path);
+    if (!FileExists(path)) throw FileError("Cannot open data file " + path + NamedBy(dataSetLine));
     // Every method reads the parameters: a network built for the task, or the step network's run.
     const ParametersCheck check = CheckParameters(wb_, planned);
     if (check.Message.empty()) return;
@@ -182,6 +190,12 @@ class BatchRunner {
     for (const KeyRow& k : kKeys)
       if (line.compare(0, k.Prefix.size(), k.Prefix) == 0) return &k.Which;
     return nullptr;
+  }
+
+  // Where the batch file names a data set: ": named by batch file F, line N", or "" for a data set the
+  // batch found in place.
+  std::string NamedBy(int line) const {
+    return line > 0 ? ": named by batch file " + file_ + ", line " + IntToStr(line) : std::string();
   }
 
   [[noreturn]] void Fail(const std::string& why) const {
@@ -196,6 +210,7 @@ class BatchRunner {
 
   BatchLine Checked(Key key, const std::string& line) const {
     BatchLine b{key, TrimmedValueAfterEquals(line)};
+    b.Line = lineNo_;
     switch (key) {
       case Key::CreateNetwork: {
         std::int32_t scheme = 0;
@@ -240,6 +255,7 @@ class BatchRunner {
     switch (b.Which) {
       case Key::DataSet:
         wb_.DataFileName = b.Value;
+        dataSetLine_ = b.Line;
         break;
       case Key::CreateNetwork:
         scheme_ = b.Scheme;
@@ -334,7 +350,11 @@ class BatchRunner {
     if (Trim(wb_.DataFileName).empty())
       throw FileError("Batch file " + file_ + ", task " + IntToStr(task_) + ": no data set is named (DATASET=)");
     wb_.DataFileName = DataSetPath(wb_.DataFileName);
-    ReadDataFile(wb_, wb_.DataFileName);
+    try {
+      ReadDataFile(wb_, wb_.DataFileName);
+    } catch (const FileError& e) {
+      throw FileError(e.what() + NamedBy(dataSetLine_));
+    }
     MakeTaskPrefix();
     if (m.BuildsNetwork && CreatePerceptron(wb_, scheme_, "Open Batch File") != NetworkBuilt) return TaskEnd::Refused;  // after its message
     ShowRunMethod(wb_, "Training Method: " + method_);
@@ -353,6 +373,7 @@ class BatchRunner {
   Workbench& wb_;
   std::string file_;
   int lineNo_ = 0;
+  int dataSetLine_ = 0;  // the line that named the data set in use, 0 for none
   int task_ = 0;
   std::uint8_t scheme_ = 1;
   std::string method_;  // empty before the first task names one

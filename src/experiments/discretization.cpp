@@ -13,6 +13,7 @@
 #include "platform/numfmt.h"
 #include "state/held_bounds.h"
 #include "platform/paths.h"
+#include "platform/text_file.h"
 #include "platform/rounding.h"
 #include "training/prepare_run.h"
 
@@ -256,6 +257,7 @@ bool DiscretizeFromFile(Workbench& wb) {
   DiscrProgress(wb, "Discretization");
   const int precision = DiscrPrecisionField(wb);
   const std::string path = CutPointFileName(wb);
+  RefuseFolder(path);
   if (!FileExists(path)) return false;
   CutPointFile file = ReadCutPointFile(path, wb.Features);
   if (!file.Any) return false;

@@ -76,6 +76,7 @@ class DataFileReader {
   // Fills ds, which holds on entry what carries over from the current data set. True when the features
   // were normalised by NormalizeFeatures.
   bool Read(DataSetState& ds) {
+    RefuseFolder(fileName_);
     if (!FileExists(fileName_)) throw FileError("Cannot open data file " + fileName_);
     if (!in_.Open(fileName_)) throw FileError("Cannot open data file " + fileName_);
 

@@ -197,6 +197,46 @@ TEST_F(MatlabImportTest, StopsWithTheMessageOfTheFirstFault) {
   EXPECT_NE(Texts()[0].find("its error in every epoch; the Matlab training script writes it"), std::string::npos);
 }
 
+// A config.txt or WM_matlab.txt that cannot be read as text (where config.txt once gave "NumEpochs in
+// config.txt must be an Integer ...", and WM_matlab.txt a line count) is refused naming the file and
+// what it is, before anything of the import changes.
+TEST_F(MatlabImportTest, AnExchangeFileThatIsNoTextIsNamedWithItsFault) {
+  struct Case {
+    const char* what;
+    std::string text, fault;
+  };
+  const Case cases[] = {
+      {"empty", "", " is empty"},
+      {"a byte-order mark only", "\xEF\xBB\xBF", " holds only a byte-order mark"},
+      {"blank lines", "\r\n \n", " holds only blank lines"},
+      {"binary", std::string("\x7F" "ELF\x02\x01\0\0", 8), " is not a text file (byte 1 is the control character 0x7F)"},
+      {"UTF-16", std::string("\xFF\xFE" "t\0w\0o\0", 8), " is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)"},
+      {"carriage returns alone", "two.mat 2 2 0 12 trainlm 0\r0.5\r",
+       " ends its lines with a carriage return alone (line 1): save it with Windows or Unix line ends"},
+      {"a folder", "", " is a folder, not a file"},
+  };
+  Config("two.mat 2 2 0 12 trainlm 0 logsig logsig logsig");
+  const std::string goodConfig = ReadText(dir / "PCA" / "config.txt"), goodWM = ReadText(dir / "PCA" / "WM_matlab.txt");
+  for (const char* file : {"config.txt", "WM_matlab.txt"}) {
+    const std::filesystem::path path = dir / "PCA" / file;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(file) + ", " + c.what);
+      std::filesystem::remove_all(path);
+      if (std::string(c.what) == "a folder")
+        std::filesystem::create_directories(path);
+      else
+        std::ofstream(path, std::ios::binary) << c.text;
+      plat.Messages.clear();
+      ImportWMFromMatlab(*wb);
+      EXPECT_EQ(Texts(), std::vector<std::string>{"File " + path.string() + c.fault});
+      EXPECT_FALSE(wb->ESDone);
+      EXPECT_FALSE(wb->Form1.TrainingInMatlab.Checked());
+    }
+    std::filesystem::remove_all(path);
+    std::ofstream(path, std::ios::binary) << (std::string(file) == "config.txt" ? goodConfig : goodWM);
+  }
+}
+
 // What the files promise is checked against what they hold before anything is sized by it, and a data
 // set that cannot be read leaves the one loaded before.
 TEST_F(MatlabImportTest, RefusesFilesThatCannotHoldWhatTheyPromise) {
@@ -315,7 +355,9 @@ TEST_F(MatlabImportTest, EveryWeightIsReadBeforeTheImportTakesAnything) {
       {5, 3, "nan", bad + "6: nan is not a real number"},
       {7, 0, "1e400", bad + "8: 1e400 is not a real number"},
       {2, 11, huge, bad + "3: " + std::string(40, '7') + "... (10485760 characters) is not a real number"},
-      {4, -1, "", "Error: Number of Columns in WM_matlab.txt <> NumOfWeights"},
+      {4, -1, "",
+       "Error: Number of Columns in WM_matlab.txt <> NumOfWeights: " + (dir / "PCA" / "WM_matlab.txt").string() +
+           ", line 5 holds 11 values, and the network has 12 weights"},
   };
   Config("two.mat 2 2 0 12 trainlm 0 logsig logsig logsig");
   const std::string set = wb->DataFileName;

@@ -332,19 +332,55 @@ TEST_F(CosinesTest, FilesWithoutTwoLinesOfWeightsAreRefusedNamingTheFault) {
   }
 }
 
-TEST_F(CosinesTest, MatlabOrderIsTurnedIntoTheNetworksLayout) {
+// With "WM in Matlab format" each line is read in Matlab's order (layer, input, neuron) into the program's
+// order; the comparison reads the two files and writes CosDir.txt, and the network in place keeps its
+// weights, bit for bit.
+TEST_F(CosinesTest, MatlabOrderLeavesTheNetworkAsItWas) {
   // 1-2-1: layer 1 neurons (w, th) x 2, layer 2 (w0, w1, th). Matlab: layer 1 input 0 of both neurons,
   // then both thresholds; then layer 2.
-  test::SetNetwork(*wb, {1, 2, 1}, {{{0, 0}, {0, 0}}, {{0, 0, 0}}});
+  test::SetNetwork(*wb, {1, 2, 1}, {{{0.25, -0.5}, {1.5, 0.125}}, {{-2, 3, 0.75}}});
   wb->NumOfWeights = 7;
-  wb->Form1.WMMatlabBox.SetChecked(true);
-  const std::string a = File("WM_m.txt", {{1, 2, 3, 4, 5, 6, 7}, {2, 3, 4, 5, 6, 7, 8}});
-  Load(a, a);
-  CompareWMFiles(*wb);
-  EXPECT_EQ(Result().size(), 2u);
-  EXPECT_EQ(wb->Net[1][0].Weights, (std::vector<double>{2, 4}));
-  EXPECT_EQ(wb->Net[1][1].Weights, (std::vector<double>{3, 5}));
-  EXPECT_EQ(wb->Net[2][0].Weights, (std::vector<double>{6, 7, 8}));
+  const std::vector<std::vector<double>> net = {{0.25, -0.5}, {1.5, 0.125}, {-2, 3, 0.75}};
+  const std::vector<std::vector<double>> rowsA = {{1, 2, 3, 4, 5, 6, 7}, {2, 3, 4, 5, 6, 7, 8}, {2, 1, 4, 5, 9, 7, 8}};
+  const std::vector<std::vector<double>> rowsB = {{7, 1, 3, 2, 5, 6, 4}, {1, 3, 4, 2, 6, 0, 8}, {0, 3, 1, 5, 6, 2, 8}};
+  const std::string a = File("WM_m1.txt", rowsA), b = File("WM_m2.txt", rowsB);
+  auto cosine = [](const std::vector<double>& x, const std::vector<double>& y) {
+    double xy = 0, xx = 0, yy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      xy += x[i] * y[i];
+      xx += x[i] * x[i];
+      yy += y[i] * y[i];
+    }
+    return xy / (std::sqrt(xx) * std::sqrt(yy));
+  };
+  auto step = [](const std::vector<double>& x, const std::vector<double>& y) {
+    std::vector<double> d(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) d[i] = x[i] - y[i];
+    return d;
+  };
+  for (const bool matlab : {true, false}) {
+    SCOPED_TRACE(matlab ? "Matlab's order" : "the program's order");
+    wb->Form1.WMMatlabBox.SetChecked(matlab);
+    wb->Form1.WMWeightLabBox.SetChecked(!matlab);
+    Load(a, b);
+    plat.Messages.clear();
+    CompareWMFiles(*wb);
+    EXPECT_TRUE(plat.Messages.empty()) << MessageText();
+    EXPECT_EQ(wb->Net[1][0].Weights, net[0]);
+    EXPECT_EQ(wb->Net[1][1].Weights, net[1]);
+    EXPECT_EQ(wb->Net[2][0].Weights, net[2]);
+    // The same permutation of both vectors keeps their cosines: both orders give the lines of the rows as
+    // written.
+    const std::vector<std::string> lines = Result();
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t t = 1; t < 3; ++t) {
+      std::istringstream in(lines[t]);
+      double c1 = 0, c2 = 0;
+      in >> c1 >> c2;
+      EXPECT_NEAR(c1, cosine(rowsA[t], rowsB[t]), 1e-14) << t;
+      EXPECT_NEAR(c2, cosine(step(rowsA[t], rowsA[t - 1]), step(rowsB[t], rowsB[t - 1])), 1e-14) << t;
+    }
+  }
 }
 
 }  // namespace

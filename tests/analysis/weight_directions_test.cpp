@@ -266,6 +266,7 @@ TEST_F(DirectionsTest, EpochsNotInTheFileAreRefused) {
     std::string file, epoch, missing, holds;
   };
   const Case cases[] = {
+      // (A file of nothing: below.)
       {row(0), "0", "1", "it holds the row of epoch 0 only"},
       {row(0) + "\n \n\t\n", "0", "1", "it holds the row of epoch 0 only"},
       {"\xEF\xBB\xBF" + row(0) + row(1) + "\n", "1", "2", "it holds the rows of epochs 0 to 1"},
@@ -291,17 +292,30 @@ TEST_F(DirectionsTest, EpochsNotInTheFileAreRefused) {
     EXPECT_EQ(FlatWeights(*wb), weights);
   }
 
+  // A file of nothing is told so, as for every text file, for each scan.
   for (const auto& [empty, fault] : {std::pair<std::string, std::string>{"", "is empty"},
                                       {"\xEF\xBB\xBF", "holds only a byte-order mark"}}) {
+    const std::string refusal = "Weight matrix file " + path + " " + fault +
+                                ". Choose a weight matrix of this network (one row of its 12 weights per "
+                                "epoch, as a training writes to PCA).";
     std::ofstream(path, std::ios::binary) << empty;
+    for (const char* epoch : {"1", "0"}) {
+      wb->Form1.VdwEdit1.SetText(epoch);
+      try {
+        WMDirectionAnalysis(*wb, 2);
+        ADD_FAILURE() << "not refused";
+      } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), refusal);
+      }
+      EXPECT_EQ(ReadText(dir / "PCA" / "w-o-v.txt"), wovBefore);
+      EXPECT_EQ(FlatWeights(*wb), weights);
+    }
     plat.OpenAnswers.push_back(path);
     try {
       WMErrorCheck(*wb);
       ADD_FAILURE() << "not refused";
     } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Weight matrix file " + path + " " + fault +
-                                           ". Choose a weight matrix of this network (one row of its 12 weights per "
-                                           "epoch, as a training writes to PCA).");
+      EXPECT_EQ(std::string(e.what()), refusal);
     }
     EXPECT_EQ(ReadText(dir / "PCA" / "LM_weights.txt"), lmBefore);
     EXPECT_EQ(FlatWeights(*wb), weights);

@@ -192,8 +192,11 @@ TEST_F(WeightMatrixTest, FaultyMatlabFilesAreRefused) {
   const struct {
     std::string Text, Message;
   } cases[] = {
-      {lines(2) + MatlabLine(2, 10) + "\n" + lines(1), "Error: Number of Columns in WM_matlab.txt <> NumOfWeights"},
-      {lines(3) + "\n", "Error: Number of Columns in WM_matlab.txt <> NumOfWeights"},
+      {lines(2) + MatlabLine(2, 10) + "\n" + lines(1),
+       "Error: Number of Columns in WM_matlab.txt <> NumOfWeights: " + (dir / "PCA" / "WM_matlab.txt").string() +
+           ", line 3 holds 10 values, and the network has 9 weights"},
+      {lines(3) + "\n", "Error: Number of Columns in WM_matlab.txt <> NumOfWeights: " + (dir / "PCA" / "WM_matlab.txt").string() +
+                            ", line 4 holds 0 values, and the network has 9 weights"},
       {badToken, "Error in WM_matlab.txt line 3: x1.5 is not a real number"},
       // Longer than the histories of the run: refused before anything is stored.
       {lines(15), "Error: Number Of Lines in WM_matlab.txt <> max_epoch+1: " + (dir / "PCA" / "WM_matlab.txt").string() +

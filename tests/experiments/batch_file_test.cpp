@@ -184,8 +184,18 @@ TEST_F(BatchTest, ABadNumberOrAMissingSetEndsTheBatch) {
       {"DATASET=DATA/ALPHA.DAT\n***\n\nV_COEF=0.001\n***\nDATASET=DATA/BETA.DAT\n***\n",
        "Batch file " + BatchFile() + ", line 4: V_const must be a Number from 0.01 to 9999, not 0.001"},
       {"DATASET=DATA/ALPHA.DAT\n***\nDATASET=DATA/GAMMA.DAT\n***\nDATASET=DATA/BETA.DAT\n***\n",
-       "Cannot open data file " + missing, true},
+       "Cannot open data file " + missing + ": named by batch file " + BatchFile() + ", line 3", true},
+      // A file cut in the middle of its last line: the data set it names is cut too, and the batch file
+      // and its line are named with it.
+      {"DATASET=DATA/ALPHA.DAT\n***\nCREATENETWORK=4\nDATASET=DATA/BE",
+       "Cannot open data file " + (dir / "DATA" / "BE").string() + ": named by batch file " + BatchFile() + ", line 4",
+       true},
+      // A data set that cannot be read as text is named with the batch file's line too.
+      {"DATASET=DATA/ALPHA.DAT\n***\nDATASET=DATA/EMPTY.DAT\n***\n",
+       "File " + (dir / "DATA" / "empty.dat").string() + " is empty: named by batch file " + BatchFile() + ", line 3",
+       true},
   };
+  std::ofstream(dir / "DATA" / "empty.dat", std::ios::binary);
   for (const Case& c : cases) {
     fs::remove_all(dir / "results");
     plat.Messages.clear();
@@ -216,15 +226,21 @@ TEST_F(BatchTest, ARefusedFileChangesNothing) {
 // A file without a single key line runs nothing and says so, naming the file.
 TEST_F(BatchTest, AFileWithoutAKeyLineIsRefused) {
   const std::string empty = "Batch file " + BatchFile() + " is empty: no task was run";
+  const std::string file = "Batch file " + BatchFile() + " ";
   const std::string noTask = "Batch file " + BatchFile() +
                              " holds no task: no line begins with DATASET=, CREATENETWORK=, TRAININGMETHOD=, SLOPE=, "
                              "HIDBIAS=, OUBIAS=, V_COEF= or ***; no task was run";
   const std::pair<std::string, std::string> cases[] = {
       {"", empty},
-      {"\xEF\xBB\xBF", empty},
-      {"\n\n", noTask},
+      {"\xEF\xBB\xBF", file + "holds only a byte-order mark: no task was run"},
+      {"\n\n", file + "holds only blank lines: no task was run"},
       {"just some words\nand more\n", noTask},
-      {std::string("\x7F" "ELF\x02\x01\0\0\x03\0>\0", 12), noTask},
+      {std::string("\x7F" "ELF\x02\x01\0\0\x03\0>\0", 12),
+       file + "is not a text file (byte 1 is the control character 0x7F): no task was run"},
+      {std::string("\xFF\xFE" "D\0" "A\0\n\0", 8),
+       file + "is UTF-16 text, not plain text (save it as ANSI or UTF-8 text): no task was run"},
+      {"DATASET=DATA/ALPHA.DAT\r***\r", file + "ends its lines with a carriage return alone (line 1): save it with "
+                                             "Windows or Unix line ends: no task was run"},
       {" DATASET=DATA/ALPHA.DAT\n", noTask},  // a key counts only at the start of a line
   };
   for (const auto& [text, message] : cases) {

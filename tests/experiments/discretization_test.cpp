@@ -547,11 +547,13 @@ TEST_F(DiscretizationTest, AFileWithoutAnFnumberLineIsRefused) {
   const std::string none = "Discretization file " + path +
                            " holds no \"fnumber\" line (nor an \"include\" list): it gives no cut points";
   const std::pair<std::string, std::string> cases[] = {
-      {"", "Discretization file " + path + " is empty: it gives no cut points"},
-      {"\xEF\xBB\xBF", "Discretization file " + path + " is empty: it gives no cut points"},
-      {"\n\n", none},
+      // A file of nothing, of blanks or of no text is told so by the line reader, as for every text file.
+      {"", "File " + path + " is empty"},
+      {"\xEF\xBB\xBF", "File " + path + " holds only a byte-order mark"},
+      {"\n\n", "File " + path + " holds only blank lines"},
       {"some notes\nfnum=0\nfdiv=1\n2.5\n", none},
-      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), none},
+      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+       "File " + path + " is not a text file (line 2 holds the control character 0x1A)"},
       {" fnumber=0\nfdiv=1\n2.5\n", none},  // the key counts at the start of a line
   };
   for (const auto& [text, expected] : cases) {

@@ -379,10 +379,11 @@ TEST_F(DataFileTest, EmptyFilesHugeTokensAndAByteOrderMark) {
   struct Case {
     const char* what;
     std::string text, line, message;  // line: ", line N" or ""
+    const char* file = "Data file ";  // "File ": told by the line reader, as for every text file
   };
   const Case cases[] = {
-      {"empty", "", "", " is empty"},
-      {"a byte-order mark only", "\xEF\xBB\xBF", "", " is empty"},
+      {"empty", "", "", " is empty", "File "},
+      {"a byte-order mark only", "\xEF\xBB\xBF", "", " holds only a byte-order mark", "File "},
       {"huge value", h + huge + "  0\n", ", line 7: ", quoted + " is not a valid floating point value"},
       {"huge header value", "Number of features = " + huge + "\n", ", line 1: ",
        "the value " + quoted + " is not a whole number"},
@@ -392,7 +393,7 @@ TEST_F(DataFileTest, EmptyFilesHugeTokensAndAByteOrderMark) {
   for (const Case& c : cases) {
     const std::string path = Write("bad.dat", c.text);
     const std::string msg = ErrorOf([&] { ReadDataFile(*wb, path); });
-    EXPECT_EQ(msg, "Data file " + path + c.line + c.message) << c.what;
+    EXPECT_EQ(msg, c.file + path + c.line + c.message) << c.what;
   }
   ASSERT_TRUE(Open(Write("bom.dat", "\xEF\xBB\xBF" + h + "2.5  1\n")));
   EXPECT_EQ(wb->NumOfFeatures, 1);

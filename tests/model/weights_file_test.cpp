@@ -205,15 +205,14 @@ TEST_F(WeightsFileTest, AFileListingSomeWeightsLeavesTheRebuildsOthers) {
 TEST_F(WeightsFileTest, AFileWithoutAWeightLineIsRefusedAndTheNetworkStays) {
   const std::vector<double> before = Weights(*wb);
   const std::uint32_t seed = wb->Rng.Seed;
+  // A file of nothing or of blanks is told so by the line reader, as for every text file.
   for (const std::string text : {"", "\n\n", "  \t \r\n", "\r\n"}) {
     const std::string file = File("empty.txt", text);
     try {
       LoadWeights(*wb, file);
       ADD_FAILURE() << "accepted a file of " << text.size() << " bytes";
     } catch (const FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Weights file " + file +
-                                           ": no weight line (layer, neuron, weight index and value); the network is "
-                                           "left as it was");
+      EXPECT_EQ(std::string(e.what()), "File " + file + (text.empty() ? " is empty" : " holds only blank lines"));
     }
     EXPECT_EQ(Weights(*wb), before);
     EXPECT_EQ(wb->Rng.Seed, seed);  // nothing was rebuilt

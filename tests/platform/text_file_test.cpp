@@ -3,6 +3,7 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,10 +60,10 @@ TEST_F(TextLineReaderTest, LinesOfAFile) {
     bool empty;
   };
   const Case cases[] = {
-      {"", D, {}, true},
-      {"\xEF\xBB\xBF", D, {}, true},  // a mark alone is no line
-      {"\n", D, {""}, false},
-      {"\xEF\xBB\xBF\n", D, {""}, false},
+      {"", K, {}, true},
+      {"\xEF\xBB\xBF", K, {}, true},  // a mark alone is no line (read as written: see below for the check)
+      {"\n", K, {""}, false},
+      {"\xEF\xBB\xBF\n", K, {""}, false},
       {"a\nb", D, {"a", "b"}, false},  // a last line without its end
       {"a\nb\n", D, {"a", "b"}, false},  // a final line end starts no line
       {"a\r\nb\r\n", D, {"a", "b"}, false},
@@ -75,6 +76,90 @@ TEST_F(TextLineReaderTest, LinesOfAFile) {
     EXPECT_EQ(Read(c.content, c.ends, &empty), c.lines) << c.content;
     EXPECT_EQ(empty, c.empty) << c.content;
   }
+}
+
+// What keeps a file from being read as text, told the same by the whole-file check and by the line reader
+// (which every reader of a text file reads through): the fault names the file, and the reader's the line.
+TEST_F(TextLineReaderTest, AFileThatIsNoTextIsRefusedNamingTheFault) {
+  const std::string utf16le("\xFF\xFE" "1\0 \0" "2\0\r\0\n\0", 12);
+  const std::string utf16be("\0" "1\0 \0" "2\0" "3\0\n", 10);
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string fileFault;    // TextFileFault
+    std::string readerFault;  // the reader's TextFileError after "File <path> "
+  };
+  const Case cases[] = {
+      {"empty", "", "is empty", "is empty"},
+      {"a mark only", "\xEF\xBB\xBF", "holds only a byte-order mark", "holds only a byte-order mark"},
+      {"blank lines", " \r\n\t\n\n", "holds only blank lines", "holds only blank lines"},
+      {"blank lines after a mark", "\xEF\xBB\xBF\n \n", "holds only blank lines", "holds only blank lines"},
+      {"a zero byte in a short first line", std::string("\0" "2\n", 3), "is not a text file (byte 1 is the control character 0x00)",
+       "is not a text file (line 1 holds the control character 0x00)"},
+      {"a zero byte in a value", std::string("1 2\n3\0" "4 5\n", 10), "is not a text file (byte 6 is the control character 0x00)",
+       "is not a text file (line 2 holds the control character 0x00)"},
+      {"binary", std::string("GIF89a\x01\0\x01\0", 10), "is not a text file (byte 7 is the control character 0x01)",
+       "is not a text file (line 1 holds the control character 0x01)"},
+      {"UTF-16 with its mark", utf16le, "is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)",
+       "is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)"},
+      {"UTF-16 without a mark", utf16be, "is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)",
+       "is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)"},
+      {"carriage returns alone", "1 2\r3 4\r5 6\r",
+       "ends its lines with a carriage return alone (line 1): save it with Windows or Unix line ends",
+       "ends its lines with a carriage return alone (line 1): save it with Windows or Unix line ends"},
+      {"carriage returns alone further down", "a\r\nb\nc\rd\n",
+       "ends its lines with a carriage return alone (line 3): save it with Windows or Unix line ends",
+       "ends its lines with a carriage return alone (line 3): save it with Windows or Unix line ends"},
+      {"text", "\xEF\xBB\xBF" "1\t2\v\f\r\n\xC3\xA9\n\n", "", ""},
+      {"Windows line ends, no last one", "a\r\nb\r", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Write(c.content);
+    EXPECT_EQ(TextFileFault(path), c.fileFault);
+    TextLineReader in(path);
+    std::string line, error;
+    try {
+      while (in.Next(line)) {
+      }
+    } catch (const TextFileError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.readerFault.empty() ? "" : "File " + path + " " + c.readerFault);
+    // Read as written, the same bytes are lines.
+    TextLineReader kept(path, TextLineReader::Keep);
+    EXPECT_NO_THROW(while (kept.Next(line)) {});
+  }
+}
+
+// A folder in a file's place, and a file the process may not open, are told apart from a file that is not
+// there (which the reader's caller tells in its own words).
+TEST_F(TextLineReaderTest, AFolderOrAFileThatCannotBeOpenedIsSaidWhich) {
+  const std::string folder = temp.Str() + "/sub.txt";
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(TextFileFault(folder), "is a folder, not a file");
+  EXPECT_EQ(OpenFault(folder), "is a folder, not a file");
+  TextLineReader in;
+  try {
+    in.Open(folder);
+    ADD_FAILURE() << "a folder was opened";
+  } catch (const TextFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "File " + folder + " is a folder, not a file");
+  }
+  EXPECT_FALSE(in.Open(temp.Str() + "/none.txt"));
+  EXPECT_EQ(OpenFault(temp.Str() + "/none.txt"), "");
+
+  const std::string locked = Write("1 2\n");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  if (::access(locked.c_str(), R_OK) == 0) {
+    // Run as root: every file opens, and there is no refused file to make.
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "this process may open any file";
+  }
+  EXPECT_EQ(OpenFault(locked), "cannot be opened (permission denied)");
+  EXPECT_EQ(TextFileFault(locked), "cannot be opened (permission denied)");
+  EXPECT_THROW(in.Open(locked), TextFileError);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST_F(TextLineReaderTest, CountsLinesUpToALimit) {

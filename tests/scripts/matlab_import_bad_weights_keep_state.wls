@@ -53,7 +53,7 @@ expect line results/iris_86410_FinalWeights.txt 27 "2  2  3   -1.000000000000000
 
 copy ../data/matlab_wm_short_row.txt PCA/WM_matlab.txt
 click importWMButton
-expect message "Error: Number of Columns in WM_matlab.txt <> NumOfWeights"
+expect message-containing "Error: Number of Columns in WM_matlab.txt <> NumOfWeights: "
 expect text Label18 "iris.dat"
 expect checked WMWeightLabBox
 expect unchecked TrainingInMatlab
@@ -68,10 +68,11 @@ expect line results/iris_86410_FinalWeights.txt 15 "1  2  4   -1.000000000000000
 expect line results/iris_86410_FinalWeights.txt 27 "2  2  3   -1.000000000000000"
 
 # The whole file in order, but the surface the import ends with reports a zero eigenvalue of the epochs
-# chosen ("to WM" 5): the surface refuses the import, and the set, the method and the fields stay.
+# chosen ("to WM" 5), naming the file the weights came from: the surface refuses the import, and the set,
+# the method and the fields stay.
 copy ../data/matlab_wm.txt PCA/WM_matlab.txt
 click importWMButton
-expect message "Error: Eigenvalue[1]=0"
+expect message-containing "/PCA/WM_matlab.txt vary in fewer than 2 directions over the epochs chosen"
 expect unchecked TrainingInMatlab
 expect checked WMWeightLabBox
 expect text Label18 "iris.dat"

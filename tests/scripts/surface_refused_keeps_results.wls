@@ -79,18 +79,18 @@ expect unchanged
 set everyWMEdit 1
 set anyWMEdit ""
 
-# Eigenvalues from an empty or byte-order-mark-only file: the refusal names the file and the line.
+# Eigenvalues from an empty or byte-order-mark-only file: the refusal names the file and what it holds.
 copy ../data/pcomp_12.txt PCA/pcomp_w.txt
 copy ../data/eig_empty.txt PCA/eig_w.txt
 check MatLabBox
 remember
 click PlotT2
-expect message-containing "PCA/eig_w.txt, line 2)"
+expect message-containing "PCA/eig_w.txt is empty"
 expect unchanged
 copy ../data/eig_bom.txt PCA/eig_w.txt
 remember
 click PlotT2
-expect message-containing "PCA/eig_w.txt, line 2)"
+expect message-containing "PCA/eig_w.txt holds only a byte-order mark"
 expect unchanged
 
 # The report is still the surface's.
