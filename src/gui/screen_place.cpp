@@ -263,20 +263,150 @@ QSize SizeMovedTo(const QWidget* w, QPoint at) {
   return size;
 }
 
-// The program's other windows on the screen that a window may come to lie on: framed windows, shown.
-std::vector<QRect> OtherFrames(const QWidget* w) {
+// The program's other windows on the screen that a window may come to lie on: framed windows, shown (of
+// them, with `keep` given, those it keeps).
+std::vector<QRect> OtherFrames(const QWidget* w, const std::function<bool(const QWidget*)>& keep = {}) {
   std::vector<QRect> frames;
   for (QWidget* other : QApplication::topLevelWidgets()) {
     if (other == w || !other->isWindow() || !other->isVisible() || other->isMinimized()) continue;
     const Qt::WindowType type = other->windowType();
     if (other->windowFlags() & Qt::FramelessWindowHint) continue;
     if (type != Qt::Window && type != Qt::Dialog) continue;
+    if (keep && !keep(other)) continue;
     frames.push_back(other->frameGeometry());
   }
   return frames;
 }
 
 }  // namespace
+
+namespace {
+
+struct InSight {
+  QPointer<QWidget> Window;
+  std::function<std::vector<QRect>()> Parts;
+};
+std::vector<InSight> inSight;
+
+bool KeepsPartsInSight(const QWidget* w) {
+  return std::any_of(inSight.begin(), inSight.end(), [w](const InSight& s) { return s.Window == w; });
+}
+
+}  // namespace
+
+void KeepInSight(QWidget* window, std::function<std::vector<QRect>()> parts) {
+  std::erase_if(inSight, [window](const InSight& s) { return !s.Window || s.Window == window; });
+  inSight.push_back({window, std::move(parts)});
+}
+
+std::vector<QRect> PartsInSight(const QWidget* except) {
+  std::vector<QRect> parts;
+  for (const InSight& s : inSight) {
+    if (!s.Window || s.Window == except || !s.Window->isVisible() || s.Window->isMinimized()) continue;
+    for (const QRect& r : s.Parts())
+      if (!r.isEmpty()) parts.push_back(r);
+  }
+  return parts;
+}
+
+QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vector<QRect>& parts,
+                         const std::vector<QRect>& others, QSize least) {
+  if (area.isEmpty()) return {};
+  const QSize full = wanted.size().boundedTo(area.size());
+  least = least.boundedTo(full);
+  auto covered = [&parts](const QRect& r) {
+    std::vector<qint64> each;
+    for (const QRect& p : parts) {
+      const QRect in = r.intersected(p);
+      each.push_back(in.isEmpty() ? 0 : qint64(in.width()) * in.height());
+    }
+    return each;
+  };
+  auto titleBars = [&others](const QRect& r) {
+    return std::count_if(others.begin(), others.end(), [&r](const QRect& o) {
+      return r.intersects(QRect(o.topLeft(), QSize(kCascadeStep, kCascadeStep)));
+    });
+  };
+  auto othersCovered = [&others](const QRect& r) {
+    qint64 sum = 0;
+    for (const QRect& o : others) {
+      const QRect in = r.intersected(o);
+      if (!in.isEmpty()) sum += qint64(in.width()) * in.height();
+    }
+    return sum;
+  };
+  struct Score {
+    std::vector<qint64> Covered;
+    std::ptrdiff_t TitleBars;
+    qint64 Size;
+    qint64 Others;
+    int Distance;
+  };
+  auto better = [](const Score& a, const Score& b) {
+    if (a.Covered != b.Covered) return a.Covered < b.Covered;
+    if (a.TitleBars != b.TitleBars) return a.TitleBars < b.TitleBars;
+    if (a.Size != b.Size) return a.Size > b.Size;
+    if (a.Others != b.Others) return a.Others < b.Others;
+    return a.Distance < b.Distance;
+  };
+  QRect best;
+  Score bestScore;
+  auto consider = [&](const QRect& r) {
+    if (r.width() < least.width() || r.height() < least.height() || !area.contains(r)) return;
+    const Score s{covered(r), titleBars(r), qint64(r.width()) * r.height(), othersCovered(r),
+                  (r.topLeft() - wanted.topLeft()).manhattanLength()};
+    if (best.isNull() || better(s, bestScore)) {
+      best = r;
+      bestScore = s;
+    }
+  };
+  // The edges a frame may lie against: the area's, where it is wanted, every part's and other window's, and
+  // the other windows' title bar corners.
+  std::vector<int> xs = {area.left(), area.right() + 1, wanted.left()}, ys = {area.top(), area.bottom() + 1, wanted.top()};
+  for (const std::vector<QRect>* rects : {&parts, &others})
+    for (const QRect& r : *rects) {
+      xs.insert(xs.end(), {r.left(), r.right() + 1});
+      ys.insert(ys.end(), {r.top(), r.bottom() + 1});
+    }
+  for (const QRect& o : others) {
+    xs.push_back(o.left() + kCascadeStep);
+    ys.push_back(o.top() + kCascadeStep);
+  }
+  for (std::vector<int>* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  // Whole and at the least size, against each edge (its left or right, its top or bottom there).
+  for (QSize size : {full, least, QSize(full.width(), least.height()), QSize(least.width(), full.height())})
+    for (int x : xs)
+      for (int y : ys)
+        for (int left : {x, x - size.width()})
+          for (int top : {y, y - size.height()}) consider(QRect(QPoint(left, top), size));
+  // As large as the box between two edges each way lets it, as near its wanted place as the box allows.
+  for (std::size_t l = 0; l < xs.size(); ++l)
+    for (std::size_t r = l + 1; r < xs.size(); ++r) {
+      const int left = std::max(xs[l], area.left()), right = std::min(xs[r], area.right() + 1);
+      const int width = std::min(full.width(), right - left);
+      if (width < least.width()) continue;
+      for (std::size_t t = 0; t < ys.size(); ++t)
+        for (std::size_t b = t + 1; b < ys.size(); ++b) {
+          const int top = std::max(ys[t], area.top()), bottom = std::min(ys[b], area.bottom() + 1);
+          const int height = std::min(full.height(), bottom - top);
+          if (height < least.height()) continue;
+          consider(QRect(std::clamp(wanted.left(), left, right - width), std::clamp(wanted.top(), top, bottom - height),
+                         width, height));
+        }
+    }
+  return best;
+}
+
+QRect PlaceKeepingInSight(const QWidget* w, const QRect& wanted, QSize least) {
+  const std::vector<QRect> parts = PartsInSight(w);
+  if (parts.empty()) return {};
+  // A window that keeps parts in sight counts by them; the others by their title bars.
+  const std::vector<QRect> others = OtherFrames(w, [](const QWidget* o) { return !KeepsPartsInSight(o); });
+  return LeastCoveringPlace(FreeArea(w, wanted.center()), wanted, parts, others, least);
+}
 
 QRect FreePlace(const QWidget* w, const QRect& wanted, QSize least) {
   const QRect area = FreeArea(w, wanted.center());
@@ -315,6 +445,11 @@ QPoint CascadedPlace(QWidget* w, QPoint wanted) {
 void ShowAt(QWidget* w, QPoint frameTopLeft, bool activate) {
   // A window the program opens does not come to lie on another one's place.
   if (!w->isVisible()) frameTopLeft = CascadedPlace(w, frameTopLeft);
+  ShowAtOwnPlace(w, frameTopLeft, activate);
+}
+
+void ShowAtOwnPlace(QWidget* w, QPoint frameTopLeft, bool activate) {
+  // Moved before it is shown, the window tells the window manager its place, which then does not choose one.
   w->move(frameTopLeft);
   w->show();
   w->raise();
