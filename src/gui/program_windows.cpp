@@ -171,9 +171,9 @@ void ProgramWindows::Make(const StartupWindow& w) {
   } else if (name == "GTP") {
     gtp_ = new GtpWindow(wb_);
     // The plot keeps clear of the parts the main window keeps in sight; the windows opened after it (the
-    // report editors) keep the plot in sight too, where they can.
+    // report editors) keep the plot in sight too, where they can, after the other windows' title bars.
     gtp_->KeepClearOf([this] { return PartsInSight(gtp_); });
-    KeepInSight(gtp_, [this] { return std::vector<QRect>{gtp_->frameGeometry()}; });
+    KeepInSight(gtp_, [this] { return std::vector<QRect>{gtp_->frameGeometry()}; }, false);
     platform_.RegisterWindow(name, {[this] {
                                       if (gtp_) gtp_->ShowFromModel();
                                     },

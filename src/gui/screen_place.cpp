@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace wl {
@@ -285,6 +286,7 @@ namespace {
 struct InSight {
   QPointer<QWidget> Window;
   std::function<std::vector<QRect>()> Parts;
+  bool BeforeTitleBars;
 };
 std::vector<InSight> inSight;
 
@@ -292,59 +294,49 @@ bool KeepsPartsInSight(const QWidget* w) {
   return std::any_of(inSight.begin(), inSight.end(), [w](const InSight& s) { return s.Window == w; });
 }
 
-}  // namespace
-
-void KeepInSight(QWidget* window, std::function<std::vector<QRect>()> parts) {
-  std::erase_if(inSight, [window](const InSight& s) { return !s.Window || s.Window == window; });
-  inSight.push_back({window, std::move(parts)});
-}
-
-std::vector<QRect> PartsInSight(const QWidget* except) {
+// The parts in sight of the shown windows but `except`'s, each its own need, in the order registered; of
+// those registered before the title bars (`before` true) or after them.
+std::vector<QRect> Parts(const QWidget* except, std::optional<bool> before) {
   std::vector<QRect> parts;
   for (const InSight& s : inSight) {
     if (!s.Window || s.Window == except || !s.Window->isVisible() || s.Window->isMinimized()) continue;
+    if (before && s.BeforeTitleBars != *before) continue;
     for (const QRect& r : s.Parts())
       if (!r.isEmpty()) parts.push_back(r);
   }
   return parts;
 }
 
-QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vector<QRect>& parts,
+}  // namespace
+
+void KeepInSight(QWidget* window, std::function<std::vector<QRect>()> parts, bool beforeTitleBars) {
+  std::erase_if(inSight, [window](const InSight& s) { return !s.Window || s.Window == window; });
+  inSight.push_back({window, std::move(parts), beforeTitleBars});
+}
+
+std::vector<QRect> PartsInSight(const QWidget* except) { return Parts(except, std::nullopt); }
+
+QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vector<std::vector<QRect>>& needs,
                          const std::vector<QRect>& others, QSize least) {
   if (area.isEmpty()) return {};
   const QSize full = wanted.size().boundedTo(area.size());
   least = least.boundedTo(full);
-  auto covered = [&parts](const QRect& r) {
-    std::vector<qint64> each;
-    for (const QRect& p : parts) {
-      const QRect in = r.intersected(p);
-      each.push_back(in.isEmpty() ? 0 : qint64(in.width()) * in.height());
-    }
-    return each;
-  };
-  auto titleBars = [&others](const QRect& r) {
-    return std::count_if(others.begin(), others.end(), [&r](const QRect& o) {
-      return r.intersects(QRect(o.topLeft(), QSize(kCascadeStep, kCascadeStep)));
-    });
-  };
-  auto othersCovered = [&others](const QRect& r) {
+  auto areaOn = [](const QRect& r, const std::vector<QRect>& rects) {
     qint64 sum = 0;
-    for (const QRect& o : others) {
-      const QRect in = r.intersected(o);
+    for (const QRect& c : rects) {
+      const QRect in = r.intersected(c);
       if (!in.isEmpty()) sum += qint64(in.width()) * in.height();
     }
     return sum;
   };
   struct Score {
-    std::vector<qint64> Covered;
-    std::ptrdiff_t TitleBars;
+    std::vector<qint64> Covered;  // of each need, the most needed first
     qint64 Size;
     qint64 Others;
     int Distance;
   };
   auto better = [](const Score& a, const Score& b) {
     if (a.Covered != b.Covered) return a.Covered < b.Covered;
-    if (a.TitleBars != b.TitleBars) return a.TitleBars < b.TitleBars;
     if (a.Size != b.Size) return a.Size > b.Size;
     if (a.Others != b.Others) return a.Others < b.Others;
     return a.Distance < b.Distance;
@@ -353,25 +345,21 @@ QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vect
   Score bestScore;
   auto consider = [&](const QRect& r) {
     if (r.width() < least.width() || r.height() < least.height() || !area.contains(r)) return;
-    const Score s{covered(r), titleBars(r), qint64(r.width()) * r.height(), othersCovered(r),
-                  (r.topLeft() - wanted.topLeft()).manhattanLength()};
+    Score s{{}, qint64(r.width()) * r.height(), areaOn(r, others), (r.topLeft() - wanted.topLeft()).manhattanLength()};
+    for (const std::vector<QRect>& need : needs) s.Covered.push_back(areaOn(r, need));
     if (best.isNull() || better(s, bestScore)) {
       best = r;
-      bestScore = s;
+      bestScore = std::move(s);
     }
   };
-  // The edges a frame may lie against: the area's, where it is wanted, every part's and other window's, and
-  // the other windows' title bar corners.
+  // The edges a frame may lie against: the area's, where it is wanted, and every part's and other window's.
   std::vector<int> xs = {area.left(), area.right() + 1, wanted.left()}, ys = {area.top(), area.bottom() + 1, wanted.top()};
-  for (const std::vector<QRect>* rects : {&parts, &others})
-    for (const QRect& r : *rects) {
-      xs.insert(xs.end(), {r.left(), r.right() + 1});
-      ys.insert(ys.end(), {r.top(), r.bottom() + 1});
-    }
-  for (const QRect& o : others) {
-    xs.push_back(o.left() + kCascadeStep);
-    ys.push_back(o.top() + kCascadeStep);
-  }
+  auto edgesOf = [&xs, &ys](const QRect& r) {
+    xs.insert(xs.end(), {r.left(), r.right() + 1});
+    ys.insert(ys.end(), {r.top(), r.bottom() + 1});
+  };
+  for (const std::vector<QRect>& need : needs) std::for_each(need.begin(), need.end(), edgesOf);
+  std::for_each(others.begin(), others.end(), edgesOf);
   for (std::vector<int>* v : {&xs, &ys}) {
     std::sort(v->begin(), v->end());
     v->erase(std::unique(v->begin(), v->end()), v->end());
@@ -401,11 +389,18 @@ QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vect
 }
 
 QRect PlaceKeepingInSight(const QWidget* w, const QRect& wanted, QSize least) {
-  const std::vector<QRect> parts = PartsInSight(w);
-  if (parts.empty()) return {};
-  // A window that keeps parts in sight counts by them; the others by their title bars.
+  const std::vector<QRect> before = Parts(w, true), after = Parts(w, false);
+  if (before.empty() && after.empty()) return {};
+  // The parts each a need of its own, the most needed first; between them the title bars (the top left
+  // corners) of the other windows, which keep none in sight and are otherwise covered as little as can be.
   const std::vector<QRect> others = OtherFrames(w, [](const QWidget* o) { return !KeepsPartsInSight(o); });
-  return LeastCoveringPlace(FreeArea(w, wanted.center()), wanted, parts, others, least);
+  std::vector<std::vector<QRect>> needs;
+  for (const QRect& r : before) needs.push_back({r});
+  std::vector<QRect> titleBars;
+  for (const QRect& o : others) titleBars.emplace_back(o.topLeft(), QSize(kCascadeStep, kCascadeStep));
+  needs.push_back(titleBars);
+  for (const QRect& r : after) needs.push_back({r});
+  return LeastCoveringPlace(FreeArea(w, wanted.center()), wanted, needs, others, least);
 }
 
 QRect FreePlace(const QWidget* w, const QRect& wanted, QSize least) {

@@ -56,22 +56,23 @@ QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRe
 // would like) moved, or made smaller down to `least`, so that it covers none of the program's other
 // windows shown (PlaceClearOf); an empty rectangle when the free area has no such place.
 QRect FreePlace(const QWidget* w, const QRect& wanted, QSize least);
-// Parts of a window that the windows opened after it keep in sight where they can (the main window's run
-// fields and controls; the progress plot whole), given in screen coordinates, the most needed first. A
-// window registers them once; they count while it is shown.
-void KeepInSight(QWidget* window, std::function<std::vector<QRect>()> parts);
+// Parts of a window that the windows opened after it keep in sight where they can, given in screen
+// coordinates, the most needed first: the main window's run fields and controls, which rank before the
+// title bars of the other windows open (`beforeTitleBars`), and the progress plot whole, which ranks after
+// them. A window registers them once; they count while it is shown.
+void KeepInSight(QWidget* window, std::function<std::vector<QRect>()> parts, bool beforeTitleBars = true);
 // The parts in sight of the program's shown windows but `except`'s, in the order the windows registered.
 std::vector<QRect> PartsInSight(const QWidget* except);
 // A place on `area` for a frame wanted at `wanted`, whole or made smaller down to `least`, that covers the
-// least of `parts`, the most needed first: the least area of the first part, of places as good the least of
-// the next, and so on; of places as good, the one that covers fewer of the title bars (the top left
-// corners) of `others`, then the largest, then the one that covers less of `others`, then the nearest to
-// `wanted`. An empty rectangle when the area is empty.
-QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vector<QRect>& parts,
+// least of `needs`, the most needed first: the least area of the first need's rectangles, of places as good
+// the least of the next, and so on; of places as good, the largest, then the one that covers least of
+// `others`, then the nearest to `wanted`. An empty rectangle when the area is empty.
+QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vector<std::vector<QRect>>& needs,
                          const std::vector<QRect>& others, QSize least);
-// For a window about to be shown where FreePlace found no room: LeastCoveringPlace with the parts other
-// windows keep in sight, the others being the program's shown windows that keep none. An empty rectangle
-// when no window keeps parts in sight (or the free area is empty).
+// For a window about to be shown where FreePlace found no room: LeastCoveringPlace with the parts the other
+// windows keep in sight, each a need, and between them the title bars of the program's other windows shown
+// (those that keep none), which it otherwise covers as little as it can. An empty rectangle when no
+// window keeps parts in sight (or the free area is empty).
 QRect PlaceKeepingInSight(const QWidget* w, const QRect& wanted, QSize least);
 // A window whose parts are placed by hand (it has no layout to say so) keeps room for its controls: its
 // least size is what shows `parts` whole, each at its place and at its least size (its layout's), and no

@@ -46,6 +46,7 @@
 #include "shell/command.h"
 #include "shell/on_top.h"
 #include "shell/startup.h"
+#include "support/gui_test_platform.h"
 #include "support/program_start.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
@@ -616,6 +617,8 @@ TEST_P(DeskTest, TheProgressPlotTakesItsPlaceWhicheverWindowsAreOpen) {
 // 1920 x 1080 and 120 dpi (1536 x 864) the second report once covered the group's title, its Epoch, Time and
 // ||W|| fields, most of the plot and all but a title bar of the first report.
 TEST_P(DeskTest, TheReportsOfACrossvalidationKeepTheTrainingAreaInSight) {
+  // The window manager keeps the editors on its own screen, over the parts the desk's screen left free.
+  if (!test::DisplayHolds(screen_.size())) GTEST_SKIP() << "the display is smaller than " << DeskName(GetParam());
   TForm1& f = wb.Form1;
   plat_.RealEditors = true;
   plat_.OpenFile = wb.Path("DATA/iris.dat");
@@ -625,9 +628,10 @@ TEST_P(DeskTest, TheReportsOfACrossvalidationKeepTheTrainingAreaInSight) {
   ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
   const std::vector<EditorWindow*> editors = plat_.Editors();
   ASSERT_EQ(editors.size(), 2u);
-  // The plot too, where the screen is wider than the main window with a report at half its size beside it.
+  // The plot too, where the screen beside the main window has room for a report at half its width (an
+  // editor opens 820 wide).
   std::vector<std::pair<std::string, QRect>> inSight = TrainingArea();
-  if (windows.Progress()->isVisible() && screen_.width() > 1024)
+  if (windows.Progress()->isVisible() && screen_.width() - windows.Main()->frameGeometry().width() >= 820 / 2)
     inSight.emplace_back("the progress plot", windows.Progress()->frameGeometry());
   for (const EditorWindow* editor : editors) {
     const QRect frame = editor->frameGeometry();
@@ -753,29 +757,38 @@ TEST(PlaceClearOf, KeepsSeveralPartsClearAndGivesUpTheLeastNeededLast) {
 }
 
 // Where a window goes that cannot keep clear of everything: a table of frames on an 800 x 600 area, the
-// parts to keep in sight the most needed first, the other windows after them.
-TEST(LeastCoveringPlace, CoversTheLeastNeededPartsAndThenTheOtherWindowsLeast) {
+// needs to keep in sight the most needed first, the other windows after them.
+TEST(LeastCoveringPlace, CoversTheLeastOfTheMostNeededAndThenOfTheOtherWindows) {
   const QRect area(0, 0, 800, 600);
   const QSize least(300, 200);
+
   const struct {
     const char* Case;
     QRect Wanted;
-    std::vector<QRect> Parts, Others;
+    std::vector<std::vector<QRect>> Needs;
+    std::vector<QRect> Others;
     QRect Expected;
   } cases[] = {
-      {"clear where wanted", {0, 0, 600, 400}, {{700, 500, 100, 100}}, {}, {0, 0, 600, 400}},
-      {"whole, the nearest place clear", {0, 0, 400, 300}, {{0, 0, 200, 100}}, {}, {0, 100, 400, 300}},
-      {"made narrower beside the parts", {0, 0, 600, 400}, {{300, 0, 500, 600}, {0, 450, 300, 150}}, {}, {0, 0, 300, 400}},
-      {"over the less needed part, made smaller", {0, 0, 600, 400}, {{0, 0, 800, 300}, {0, 300, 800, 300}}, {},
+      {"clear where wanted", {0, 0, 600, 400}, {{{700, 500, 100, 100}}}, {}, {0, 0, 600, 400}},
+      {"whole, the nearest place clear", {0, 0, 400, 300}, {{{0, 0, 200, 100}}}, {}, {0, 100, 400, 300}},
+      {"made narrower beside the parts", {0, 0, 600, 400}, {{{300, 0, 500, 600}}, {{0, 450, 300, 150}}}, {},
+       {0, 0, 300, 400}},
+      {"over the less needed part, made smaller", {0, 0, 600, 400}, {{{0, 0, 800, 300}}, {{0, 300, 800, 300}}}, {},
        {0, 300, 300, 200}},
-      {"beside another window, not on it", {0, 0, 400, 300}, {{0, 300, 800, 300}}, {{0, 0, 400, 300}},
+      {"a need of several parts, covered least as a whole", {0, 0, 400, 300},
+       {{{0, 300, 800, 300}}, {{0, 0, 100, 300}, {700, 0, 100, 300}}}, {}, {100, 0, 400, 300}},
+      {"beside another window, not on it", {0, 0, 400, 300}, {{{0, 300, 800, 300}}}, {{0, 0, 400, 300}},
        {400, 0, 400, 300}},
-      {"off another's title bar first", {0, 0, 400, 300}, {{0, 300, 800, 300}}, {{0, 0, 500, 300}, {500, 0, 300, 300}},
+      {"off the others' title bars, over as little of them as it can", {0, 0, 400, 300},
+       {{{0, 300, 800, 300}}, {{0, 0, 24, 24}, {500, 0, 24, 24}}}, {{0, 0, 500, 300}, {500, 0, 300, 300}},
        {24, 0, 400, 300}},
+      {"a less needed part covered (least, made smaller) rather than a title bar", {0, 0, 400, 300},
+       {{{0, 200, 800, 400}, {600, 0, 200, 200}}, {{300, 0, 24, 24}}, {{0, 0, 300, 300}}}, {{300, 0, 300, 300}},
+       {0, 0, 300, 200}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
-    const QRect got = LeastCoveringPlace(area, c.Wanted, c.Parts, c.Others, least);
+    const QRect got = LeastCoveringPlace(area, c.Wanted, c.Needs, c.Others, least);
     EXPECT_EQ(Text(got), Text(c.Expected));
     EXPECT_TRUE(area.contains(got));
   }
