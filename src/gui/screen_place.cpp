@@ -329,28 +329,38 @@ QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vect
     }
     return sum;
   };
-  struct Score {
-    std::vector<qint64> Covered;  // of each need, the most needed first
-    qint64 Size;
-    qint64 Others;
-    int Distance;
-  };
-  auto better = [](const Score& a, const Score& b) {
-    if (a.Covered != b.Covered) return a.Covered < b.Covered;
-    if (a.Size != b.Size) return a.Size > b.Size;
-    if (a.Others != b.Others) return a.Others < b.Others;
-    return a.Distance < b.Distance;
-  };
+  // The best place so far and what it covers of each need, the most needed first.
   QRect best;
-  Score bestScore;
+  std::vector<qint64> bestCovered(needs.size()), covered(needs.size());
+  qint64 bestOthers = 0;
   auto consider = [&](const QRect& r) {
     if (r.width() < least.width() || r.height() < least.height() || !area.contains(r)) return;
-    Score s{{}, qint64(r.width()) * r.height(), areaOn(r, others), (r.topLeft() - wanted.topLeft()).manhattanLength()};
-    for (const std::vector<QRect>& need : needs) s.Covered.push_back(areaOn(r, need));
-    if (best.isNull() || better(s, bestScore)) {
-      best = r;
-      bestScore = std::move(s);
+    // Compared need by need as it is measured: a place that covers more of a need than the best one, where
+    // it covers as much of the needs before, is left at once.
+    bool asGood = !best.isNull();
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+      covered[i] = areaOn(r, needs[i]);
+      if (asGood && covered[i] != bestCovered[i]) {
+        if (covered[i] > bestCovered[i]) return;
+        asGood = false;
+      }
     }
+    const qint64 othersCovered = areaOn(r, others);
+    if (asGood) {
+      // Of places as good: the largest, then the one that covers least of the others, then the nearest.
+      const qint64 size = qint64(r.width()) * r.height(), bestSize = qint64(best.width()) * best.height();
+      if (size != bestSize) {
+        if (size < bestSize) return;
+      } else if (othersCovered != bestOthers) {
+        if (othersCovered > bestOthers) return;
+      } else if ((r.topLeft() - wanted.topLeft()).manhattanLength() >=
+                 (best.topLeft() - wanted.topLeft()).manhattanLength()) {
+        return;
+      }
+    }
+    best = r;
+    bestCovered.swap(covered);
+    bestOthers = othersCovered;
   };
   // The edges a frame may lie against: the area's, where it is wanted, and every part's and other window's.
   std::vector<int> xs = {area.left(), area.right() + 1, wanted.left()}, ys = {area.top(), area.bottom() + 1, wanted.top()};
