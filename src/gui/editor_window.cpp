@@ -93,22 +93,26 @@ void EditorWindow::showEvent(QShowEvent* event) {
   // The window system would put a new editor where it likes, on the other windows (the main window's
   // progress group) while free screen space is left, or where it put the last one, hiding it. It goes on
   // free space first: where it covers none of the program's windows, whole or made smaller down to half
-  // its size, as near the screen's top left as that allows; else, with others open, one step right of and
-  // below them (the first one it would lie on, and so on).
+  // its size, as near the screen's top left as that allows. Where that space is too small, it goes where
+  // it covers the least of what the other windows keep in sight (the main window's run fields and
+  // controls, the progress plot), made smaller if that helps; only with no such parts open is it cascaded
+  // one step right of and below the editors open (the first one it would lie on, and so on).
   if (!shown_ && !event->spontaneous()) {
     shown_ = true;
-    if (!PlaceOnFreeSpace()) Cascade();
+    if (!PlaceOnScreen()) Cascade();
   }
   QMainWindow::showEvent(event);
 }
 
-bool EditorWindow::PlaceOnFreeSpace() {
+bool EditorWindow::PlaceOnScreen() {
   const QRect area = FreeScreenArea(this);
   if (area.isEmpty()) return false;
   const QMargins m = FrameMargins(this);
   const QSize frame = size().grownBy(m);
   // Half its size still shows some twenty lines of a report: better than covering the windows of the run.
-  const QRect to = FreePlace(this, QRect(area.topLeft(), frame), frame / 2);
+  const QRect wanted(area.topLeft(), frame);
+  QRect to = FreePlace(this, wanted, frame / 2);
+  if (to.isNull()) to = PlaceKeepingInSight(this, wanted, frame / 2);
   if (to.isNull()) return false;
   QSize client = to.size().shrunkBy(m);
   QPoint at = to.topLeft();

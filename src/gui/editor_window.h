@@ -1,7 +1,9 @@
 #pragma once
 // The editor window of text reports and parameter files: the file in a fixed-width font, with Save and
 // Close. It does not block the program; several can be open at once, each new one on free screen space
-// where there is some, else cascaded from the editors already open, so that none opens on another's place.
+// where there is some, else where it covers the least of what the other windows keep in sight (the run's
+// fields and controls, the progress plot), else cascaded from the editors already open, so that none opens
+// on another's place.
 #include <QMainWindow>
 #include <QString>
 
@@ -24,8 +26,9 @@ class EditorWindow : public QMainWindow {
 
  private:
   void Load();
-  // Where a new editor goes: on free space (false when the screen has none), else cascaded.
-  bool PlaceOnFreeSpace();
+  // Where a new editor goes: on free space, else where it covers the least of the parts kept in sight
+  // (false when the screen has no free space and no window keeps parts in sight), else cascaded.
+  bool PlaceOnScreen();
   void Cascade();
 
   QString path_;

@@ -218,7 +218,8 @@ void GtpWindow::ShowFromModel() {
   // Shown anew: the window takes its model's size again.
   ForgetAskedSize(this);
   const QMargins framedBy = FrameMargins(this);
-  ShowAt(this, ClearPlace());
+  // At its own place: the other windows open do not move it (over the parts it keeps clear).
+  ShowAtOwnPlace(this, ClearPlace());
   // The window system frames a window shown for the first time a little later; with a frame other than the
   // one it was placed by (its title bar off the screen, or over the fields), it is placed again by its own.
   QPointer<GtpWindow> self(this);

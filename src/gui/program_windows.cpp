@@ -128,6 +128,28 @@ void ProgramWindows::Make(const StartupWindow& w) {
   if (name == "Form1") {
     main_ = new MainWindow(wb_);
     main_->SetPlatform(&platform_);
+    // The windows opened later leave the main window's "Training Progress" fields in sight, which a run keeps
+    // writing (the epoch, error and time above all), then the training method's choice and the "New
+    // Training" and "Continue training" buttons, with which the user starts the next run, then the group's
+    // other fields, and then its menu bar, from which the user goes on.
+    KeepInSight(main_, [this] {
+      std::vector<QRect> parts;
+      if (!main_) return parts;
+      auto onScreen = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+      auto cells = [this, &onScreen](std::initializer_list<const char*> names) {
+        QRect r;
+        for (const char* cellName : names)
+          if (QWidget* cell = main_->View().CellOf(cellName); cell && cell->isVisibleTo(main_)) r |= onScreen(cell);
+        return r;
+      };
+      parts.push_back(cells({"ep", "ge", "TrainingEdit"}));
+      parts.push_back(cells({"S1DT2", "S1RT2", "S2DT2", "S2RT2", "NGT2", "BPButton", "D2zeroButton",
+                             "TrainingInMatlab", "TrainingT2", "NTButton"}));
+      if (QWidget* group = main_->View().CellOf("GroupBox4"); group && group->isVisibleTo(main_))
+        parts.push_back(onScreen(group));
+      if (QWidget* bar = main_->menuBar(); bar && bar->isVisibleTo(main_)) parts.push_back(onScreen(bar));
+      return parts;
+    });
     platform_.SetMainWindow(main_);
     // A new font scale lays the window out again.
     platform_.RegisterRepaint(name, [this] {
@@ -148,28 +170,10 @@ void ProgramWindows::Make(const StartupWindow& w) {
     Keep(name, fonts);
   } else if (name == "GTP") {
     gtp_ = new GtpWindow(wb_);
-    // The plot leaves the main window's "Training Progress" fields in sight, which a run keeps writing
-    // (the epoch, error and time above all), then the training method's choice and the "New Training" and
-    // "Continue training" buttons, with which the user starts the next run, then the group's other fields,
-    // and then its menu bar, from which the user goes on.
-    gtp_->KeepClearOf([this] {
-      std::vector<QRect> clear;
-      if (!main_ || !main_->isVisible()) return clear;
-      auto onScreen = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
-      auto cells = [this, &onScreen](std::initializer_list<const char*> names) {
-        QRect r;
-        for (const char* name : names)
-          if (QWidget* cell = main_->View().CellOf(name); cell && cell->isVisibleTo(main_)) r |= onScreen(cell);
-        return r;
-      };
-      clear.push_back(cells({"ep", "ge", "TrainingEdit"}));
-      clear.push_back(cells({"S1DT2", "S1RT2", "S2DT2", "S2RT2", "NGT2", "BPButton", "D2zeroButton",
-                             "TrainingInMatlab", "TrainingT2", "NTButton"}));
-      if (QWidget* group = main_->View().CellOf("GroupBox4"); group && group->isVisibleTo(main_))
-        clear.push_back(onScreen(group));
-      if (QWidget* bar = main_->menuBar(); bar && bar->isVisibleTo(main_)) clear.push_back(onScreen(bar));
-      return clear;
-    });
+    // The plot keeps clear of the parts the main window keeps in sight; the windows opened after it (the
+    // report editors) keep the plot in sight too, where they can, after the other windows' title bars.
+    gtp_->KeepClearOf([this] { return PartsInSight(gtp_); });
+    KeepInSight(gtp_, [this] { return std::vector<QRect>{gtp_->frameGeometry()}; }, false);
     platform_.RegisterWindow(name, {[this] {
                                       if (gtp_) gtp_->ShowFromModel();
                                     },

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace wl {
@@ -263,20 +264,154 @@ QSize SizeMovedTo(const QWidget* w, QPoint at) {
   return size;
 }
 
-// The program's other windows on the screen that a window may come to lie on: framed windows, shown.
-std::vector<QRect> OtherFrames(const QWidget* w) {
+// The program's other windows on the screen that a window may come to lie on: framed windows, shown (of
+// them, with `keep` given, those it keeps).
+std::vector<QRect> OtherFrames(const QWidget* w, const std::function<bool(const QWidget*)>& keep = {}) {
   std::vector<QRect> frames;
   for (QWidget* other : QApplication::topLevelWidgets()) {
     if (other == w || !other->isWindow() || !other->isVisible() || other->isMinimized()) continue;
     const Qt::WindowType type = other->windowType();
     if (other->windowFlags() & Qt::FramelessWindowHint) continue;
     if (type != Qt::Window && type != Qt::Dialog) continue;
+    if (keep && !keep(other)) continue;
     frames.push_back(other->frameGeometry());
   }
   return frames;
 }
 
 }  // namespace
+
+namespace {
+
+struct InSight {
+  QPointer<QWidget> Window;
+  std::function<std::vector<QRect>()> Parts;
+  bool BeforeTitleBars;
+};
+std::vector<InSight> inSight;
+
+bool KeepsPartsInSight(const QWidget* w) {
+  return std::any_of(inSight.begin(), inSight.end(), [w](const InSight& s) { return s.Window == w; });
+}
+
+// The parts in sight of the shown windows but `except`'s, each its own need, in the order registered; of
+// those registered before the title bars (`before` true) or after them.
+std::vector<QRect> Parts(const QWidget* except, std::optional<bool> before) {
+  std::vector<QRect> parts;
+  for (const InSight& s : inSight) {
+    if (!s.Window || s.Window == except || !s.Window->isVisible() || s.Window->isMinimized()) continue;
+    if (before && s.BeforeTitleBars != *before) continue;
+    for (const QRect& r : s.Parts())
+      if (!r.isEmpty()) parts.push_back(r);
+  }
+  return parts;
+}
+
+}  // namespace
+
+void KeepInSight(QWidget* window, std::function<std::vector<QRect>()> parts, bool beforeTitleBars) {
+  std::erase_if(inSight, [window](const InSight& s) { return !s.Window || s.Window == window; });
+  inSight.push_back({window, std::move(parts), beforeTitleBars});
+}
+
+std::vector<QRect> PartsInSight(const QWidget* except) { return Parts(except, std::nullopt); }
+
+QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vector<std::vector<QRect>>& needs,
+                         const std::vector<QRect>& others, QSize least) {
+  if (area.isEmpty()) return {};
+  const QSize full = wanted.size().boundedTo(area.size());
+  least = least.boundedTo(full);
+  auto areaOn = [](const QRect& r, const std::vector<QRect>& rects) {
+    qint64 sum = 0;
+    for (const QRect& c : rects) {
+      const QRect in = r.intersected(c);
+      if (!in.isEmpty()) sum += qint64(in.width()) * in.height();
+    }
+    return sum;
+  };
+  // The best place so far and what it covers of each need, the most needed first.
+  QRect best;
+  std::vector<qint64> bestCovered(needs.size()), covered(needs.size());
+  qint64 bestOthers = 0;
+  auto consider = [&](const QRect& r) {
+    if (r.width() < least.width() || r.height() < least.height() || !area.contains(r)) return;
+    // Compared need by need as it is measured: a place that covers more of a need than the best one, where
+    // it covers as much of the needs before, is left at once.
+    bool asGood = !best.isNull();
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+      covered[i] = areaOn(r, needs[i]);
+      if (asGood && covered[i] != bestCovered[i]) {
+        if (covered[i] > bestCovered[i]) return;
+        asGood = false;
+      }
+    }
+    const qint64 othersCovered = areaOn(r, others);
+    if (asGood) {
+      // Of places as good: the largest, then the one that covers least of the others, then the nearest.
+      const qint64 size = qint64(r.width()) * r.height(), bestSize = qint64(best.width()) * best.height();
+      if (size != bestSize) {
+        if (size < bestSize) return;
+      } else if (othersCovered != bestOthers) {
+        if (othersCovered > bestOthers) return;
+      } else if ((r.topLeft() - wanted.topLeft()).manhattanLength() >=
+                 (best.topLeft() - wanted.topLeft()).manhattanLength()) {
+        return;
+      }
+    }
+    best = r;
+    bestCovered.swap(covered);
+    bestOthers = othersCovered;
+  };
+  // The edges a frame may lie against: the area's, where it is wanted, and every part's and other window's.
+  std::vector<int> xs = {area.left(), area.right() + 1, wanted.left()}, ys = {area.top(), area.bottom() + 1, wanted.top()};
+  auto edgesOf = [&xs, &ys](const QRect& r) {
+    xs.insert(xs.end(), {r.left(), r.right() + 1});
+    ys.insert(ys.end(), {r.top(), r.bottom() + 1});
+  };
+  for (const std::vector<QRect>& need : needs) std::for_each(need.begin(), need.end(), edgesOf);
+  std::for_each(others.begin(), others.end(), edgesOf);
+  for (std::vector<int>* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  // Whole and at the least size, against each edge (its left or right, its top or bottom there).
+  for (QSize size : {full, least, QSize(full.width(), least.height()), QSize(least.width(), full.height())})
+    for (int x : xs)
+      for (int y : ys)
+        for (int left : {x, x - size.width()})
+          for (int top : {y, y - size.height()}) consider(QRect(QPoint(left, top), size));
+  // As large as the box between two edges each way lets it, as near its wanted place as the box allows.
+  for (std::size_t l = 0; l < xs.size(); ++l)
+    for (std::size_t r = l + 1; r < xs.size(); ++r) {
+      const int left = std::max(xs[l], area.left()), right = std::min(xs[r], area.right() + 1);
+      const int width = std::min(full.width(), right - left);
+      if (width < least.width()) continue;
+      for (std::size_t t = 0; t < ys.size(); ++t)
+        for (std::size_t b = t + 1; b < ys.size(); ++b) {
+          const int top = std::max(ys[t], area.top()), bottom = std::min(ys[b], area.bottom() + 1);
+          const int height = std::min(full.height(), bottom - top);
+          if (height < least.height()) continue;
+          consider(QRect(std::clamp(wanted.left(), left, right - width), std::clamp(wanted.top(), top, bottom - height),
+                         width, height));
+        }
+    }
+  return best;
+}
+
+QRect PlaceKeepingInSight(const QWidget* w, const QRect& wanted, QSize least) {
+  const std::vector<QRect> before = Parts(w, true), after = Parts(w, false);
+  if (before.empty() && after.empty()) return {};
+  // The parts each a need of its own, the most needed first; between them the title bars (the top left
+  // corners) of the other windows, which keep none in sight and are otherwise covered as little as can be.
+  const std::vector<QRect> others = OtherFrames(w, [](const QWidget* o) { return !KeepsPartsInSight(o); });
+  std::vector<std::vector<QRect>> needs;
+  for (const QRect& r : before) needs.push_back({r});
+  std::vector<QRect> titleBars;
+  for (const QRect& o : others) titleBars.emplace_back(o.topLeft(), QSize(kCascadeStep, kCascadeStep));
+  needs.push_back(titleBars);
+  for (const QRect& r : after) needs.push_back({r});
+  return LeastCoveringPlace(FreeArea(w, wanted.center()), wanted, needs, others, least);
+}
 
 QRect FreePlace(const QWidget* w, const QRect& wanted, QSize least) {
   const QRect area = FreeArea(w, wanted.center());
@@ -315,6 +450,11 @@ QPoint CascadedPlace(QWidget* w, QPoint wanted) {
 void ShowAt(QWidget* w, QPoint frameTopLeft, bool activate) {
   // A window the program opens does not come to lie on another one's place.
   if (!w->isVisible()) frameTopLeft = CascadedPlace(w, frameTopLeft);
+  ShowAtOwnPlace(w, frameTopLeft, activate);
+}
+
+void ShowAtOwnPlace(QWidget* w, QPoint frameTopLeft, bool activate) {
+  // Moved before it is shown, the window tells the window manager its place, which then does not choose one.
   w->move(frameTopLeft);
   w->show();
   w->raise();

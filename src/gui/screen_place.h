@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -23,6 +24,9 @@ void KeepOnScreen(QWidget* w);
 // cascaded place of CascadedPlace), shown and brought forward (and given the focus with `activate`), kept
 // on the screen now and again once the window system has framed it.
 void ShowAt(QWidget* w, QPoint frameTopLeft, bool activate = true);
+// The same at exactly the place given, never cascaded: for a window whose place follows from the screen and
+// the parts it keeps in sight (the progress plot), which the other windows open must not change.
+void ShowAtOwnPlace(QWidget* w, QPoint frameTopLeft, bool activate = true);
 // The least a window opened on another one's place is moved by, right and down (a title bar).
 inline constexpr int kCascadeStep = 24;
 // Where a window about to be shown goes so that it does not lie on another shown window of the program:
@@ -52,6 +56,24 @@ QRect PlaceClearOf(const QRect& area, const QRect& wanted, const std::vector<QRe
 // would like) moved, or made smaller down to `least`, so that it covers none of the program's other
 // windows shown (PlaceClearOf); an empty rectangle when the free area has no such place.
 QRect FreePlace(const QWidget* w, const QRect& wanted, QSize least);
+// Parts of a window that the windows opened after it keep in sight where they can, given in screen
+// coordinates, the most needed first: the main window's run fields and controls, which rank before the
+// title bars of the other windows open (`beforeTitleBars`), and the progress plot whole, which ranks after
+// them. A window registers them once; they count while it is shown.
+void KeepInSight(QWidget* window, std::function<std::vector<QRect>()> parts, bool beforeTitleBars = true);
+// The parts in sight of the program's shown windows but `except`'s, in the order the windows registered.
+std::vector<QRect> PartsInSight(const QWidget* except);
+// A place on `area` for a frame wanted at `wanted`, whole or made smaller down to `least`, that covers the
+// least of `needs`, the most needed first: the least area of the first need's rectangles, of places as good
+// the least of the next, and so on; of places as good, the largest, then the one that covers least of
+// `others`, then the nearest to `wanted`. An empty rectangle when the area is empty.
+QRect LeastCoveringPlace(const QRect& area, const QRect& wanted, const std::vector<std::vector<QRect>>& needs,
+                         const std::vector<QRect>& others, QSize least);
+// For a window about to be shown where FreePlace found no room: LeastCoveringPlace with the parts the other
+// windows keep in sight, each a need, and between them the title bars of the program's other windows shown
+// (those that keep none), which it otherwise covers as little as it can. An empty rectangle when no
+// window keeps parts in sight (or the free area is empty).
+QRect PlaceKeepingInSight(const QWidget* w, const QRect& wanted, QSize least);
 // A window whose parts are placed by hand (it has no layout to say so) keeps room for its controls: its
 // least size is what shows `parts` whole, each at its place and at its least size (its layout's), and no
 // placement (KeepOnScreen, CascadedPlace) makes it smaller than that.

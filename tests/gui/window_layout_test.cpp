@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,7 @@
 #include "shell/command.h"
 #include "shell/on_top.h"
 #include "shell/startup.h"
+#include "support/gui_test_platform.h"
 #include "support/program_start.h"
 #include "support/qt_app_env.h"
 #include "support/test_support.h"
@@ -66,9 +68,13 @@ class AnsweringPlatform : public QtPlatform {
     dlg.FileName = OpenFile;
     return true;
   }
-  void OpenInEditor(const std::string&) override {}
+  // The reports and parameter files open in the program's editor windows only when a test asks for them.
+  void OpenInEditor(const std::string& path) override {
+    if (RealEditors) QtPlatform::OpenInEditor(path);
+  }
   std::vector<std::string> Messages;
   std::string OpenFile;
+  bool RealEditors = false;
 };
 
 std::string Text(QRect r) {
@@ -469,6 +475,28 @@ class DeskTest : public testing::TestWithParam<Desk> {
     sc->grabWindow(0).save(QString::fromStdString(std::string(out) + "/" + DeskName(GetParam()) + "_" + what + ".png"));
   }
 
+  // The parts of the main window a run's windows leave in sight: its menu bar, the controls of its
+  // "Training Progress" group and the training method's choice with "New Training" and "Continue training".
+  std::vector<std::pair<std::string, QRect>> TrainingArea() const {
+    MainWindow* main = windows.Main();
+    std::vector<std::pair<std::string, QRect>> inSight = {{"the menu bar", OnScreen(main->menuBar())}};
+    QWidget* group = main->View().CellOf("GroupBox4");
+    EXPECT_NE(group, nullptr);
+    if (group)
+      for (QWidget* w : group->findChildren<QWidget*>())
+        if (w->isVisibleTo(main) && IsControl(w)) inSight.emplace_back(NameOf(w), OnScreen(w));
+    EXPECT_GT(inSight.size(), 3u);
+    for (const char* name : {"S1DT2", "S1RT2", "S2DT2", "S2RT2", "NGT2", "BPButton", "D2zeroButton",
+                             "TrainingInMatlab", "TrainingT2", "NTButton"}) {
+      QWidget* w = main->View().WidgetOf(name);
+      EXPECT_NE(w, nullptr) << name;
+      if (!w) continue;
+      EXPECT_TRUE(w->isVisibleTo(main)) << name;
+      inSight.emplace_back(name, OnScreen(w));
+    }
+    return inSight;
+  }
+
   QRect screen_;
   DesktopAt desktop_;
   test::TempProgramDir temp_{"wl_desk_"};
@@ -490,22 +518,8 @@ TEST_P(DeskTest, TheProgressPlotLeavesTheMenuBarTheProgressFieldsAndTheTrainingC
   GtpWindow* gtp = windows.Progress();
   ASSERT_NE(gtp, nullptr);
   ASSERT_TRUE(gtp->isVisible());
-  MainWindow* main = windows.Main();
   const QRect plot = gtp->frameGeometry();
-  std::vector<std::pair<std::string, QRect>> inSight = {{"the menu bar", OnScreen(main->menuBar())}};
-  QWidget* group = main->View().CellOf("GroupBox4");
-  ASSERT_NE(group, nullptr);
-  for (QWidget* w : group->findChildren<QWidget*>())
-    if (w->isVisibleTo(main) && IsControl(w)) inSight.emplace_back(NameOf(w), OnScreen(w));
-  ASSERT_GT(inSight.size(), 3u);
-  for (const char* name : {"S1DT2", "S1RT2", "S2DT2", "S2RT2", "NGT2", "BPButton", "D2zeroButton", "TrainingInMatlab",
-                           "TrainingT2", "NTButton"}) {
-    QWidget* w = main->View().WidgetOf(name);
-    ASSERT_NE(w, nullptr) << name;
-    ASSERT_TRUE(w->isVisibleTo(main)) << name;
-    inSight.emplace_back(name, OnScreen(w));
-  }
-  for (const auto& [name, r] : inSight)
+  for (const auto& [name, r] : TrainingArea())
     EXPECT_FALSE(plot.intersects(r)) << DeskName(GetParam()) << ": " << name << " " << Text(r) << " under the plot "
                                      << Text(plot);
   EXPECT_EQ(WindowFault(gtp, screen_), "") << DeskName(GetParam());
@@ -536,6 +550,101 @@ TEST_P(DeskTest, AReportOpenedAfterARunGoesOnFreeScreenSpace) {
           << Text(w->frameGeometry());
   }
   KeepScreen("report_editor");
+  for (EditorWindow* e : plat_.Editors()) e->close();
+}
+
+// The progress plot shown anew (the first of a program, or after it was closed) takes the place the screen
+// and the main window's training area give it, whichever of the program's other windows are open as the run
+// starts. At 1280 x 1024 it once cascaded off the Help window, the data plot or the picture viewer opened
+// before it (a step right of and below it), over the epoch, error and time fields and, at 120 dpi, "New
+// Training"; a second run then moved it clear.
+TEST_P(DeskTest, TheProgressPlotTakesItsPlaceWhicheverWindowsAreOpen) {
+  TForm1& f = wb.Form1;
+  fs::copy(WL_SOURCE_DIR "/help", dir_ / "help", fs::copy_options::recursive);
+  plat_.RealEditors = true;
+  plat_.OpenFile = wb.Path("DATA/iris.dat");
+  enum { kHelp = 1, kDataPlot = 2, kViewer = 4, kParameters = 8 };
+  const struct {
+    const char* Case;
+    int Open;
+  } cases[] = {{"Help, the data plot, the picture viewer and the parameter file", kHelp | kDataPlot | kViewer | kParameters},
+               {"Help", kHelp},
+               {"the data plot", kDataPlot},
+               {"the picture viewer", kViewer},
+               {"the parameter file", kParameters},
+               {"no other window", 0}};
+  MainWindow* main = windows.Main();
+  GtpWindow* gtp = windows.Progress();
+  ASSERT_NE(gtp, nullptr);
+  std::vector<std::pair<std::string, QRect>> places;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    if (c.Open & kHelp) f.Help1.UserClick();
+    if (c.Open & kDataPlot) f.Graphical1.UserClick();
+    if (c.Open & kViewer) f.Browser1.UserClick();
+    if (c.Open & kParameters) {
+      f.Simple1.UserClick();
+      f.Parameters1.UserClick();
+    }
+    test::SettleShownWindows();
+    ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
+    std::vector<QWidget*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != main && w != windows.OnTop() && (w->windowType() == Qt::Window)) open.push_back(w);
+    EXPECT_EQ(open.size(), std::size_t(std::popcount(unsigned(c.Open))));
+    TrainIrisByClicks(wb, plat_);
+    test::SettleShownWindows();
+    ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
+    ASSERT_TRUE(gtp->isVisible());
+    const QRect plot = gtp->frameGeometry();
+    for (const auto& [name, r] : TrainingArea())
+      EXPECT_FALSE(plot.intersects(r)) << DeskName(GetParam()) << ": " << name << " " << Text(r) << " under the plot "
+                                       << Text(plot);
+    places.emplace_back(c.Case, plot);
+    if (c.Open == (kHelp | kDataPlot | kViewer | kParameters)) KeepScreen("progress_plot_among_windows");
+    // The plot closed, and the windows opened for the case: the next run shows it anew.
+    gtp->close();
+    for (QWidget* w : open) w->close();
+    test::SettleShownWindows();
+  }
+  for (const auto& [name, plot] : places)
+    EXPECT_EQ(Text(plot), Text(places.back().second)) << DeskName(GetParam()) << ": the plot with " << name;
+}
+
+// The reports of a crossvalidation: "VSS Crossvalidation" opens two, each where it covers the least of the
+// main window's training area and the progress plot: on free screen space where there is some, else made
+// smaller or over what a run does not need (the main window's pages), before it would cascade over them. At
+// 1920 x 1080 and 120 dpi (1536 x 864) the second report once covered the group's title, its Epoch, Time and
+// ||W|| fields, most of the plot and all but a title bar of the first report.
+TEST_P(DeskTest, TheReportsOfACrossvalidationKeepTheTrainingAreaInSight) {
+  // The window manager keeps the editors on its own screen, over the parts the desk's screen left free.
+  if (!test::DisplayHolds(screen_.size())) GTEST_SKIP() << "the display is smaller than " << DeskName(GetParam());
+  TForm1& f = wb.Form1;
+  plat_.RealEditors = true;
+  plat_.OpenFile = wb.Path("DATA/iris.dat");
+  f.EpochEditT2.SetText("12");
+  f.MLPCrossvalidation1.UserClick();
+  test::SettleShownWindows();
+  ASSERT_TRUE(plat_.Messages.empty()) << plat_.Messages[0];
+  const std::vector<EditorWindow*> editors = plat_.Editors();
+  ASSERT_EQ(editors.size(), 2u);
+  // The plot too, where the screen beside the main window has room for a report at half its width (an
+  // editor opens 820 wide).
+  std::vector<std::pair<std::string, QRect>> inSight = TrainingArea();
+  if (windows.Progress()->isVisible() && screen_.width() - windows.Main()->frameGeometry().width() >= 820 / 2)
+    inSight.emplace_back("the progress plot", windows.Progress()->frameGeometry());
+  for (const EditorWindow* editor : editors) {
+    const QRect frame = editor->frameGeometry();
+    EXPECT_TRUE(screen_.contains(frame)) << DeskName(GetParam()) << ": " << Text(frame);
+    for (const auto& [name, r] : inSight)
+      EXPECT_FALSE(frame.intersects(r)) << DeskName(GetParam()) << ": the editor " << Text(frame) << " covers " << name
+                                        << " " << Text(r);
+  }
+  // The second report, in front, leaves the first one's title bar in sight.
+  const QRect first = editors[0]->frameGeometry(), second = editors[1]->frameGeometry();
+  EXPECT_FALSE(second.contains(first.topLeft() + QPoint(kCascadeStep / 2, kCascadeStep / 2)))
+      << DeskName(GetParam()) << ": " << Text(second) << " on " << Text(first);
+  KeepScreen("crossvalidation_reports");
   for (EditorWindow* e : plat_.Editors()) e->close();
 }
 
@@ -645,6 +754,44 @@ TEST(PlaceClearOf, KeepsSeveralPartsClearAndGivesUpTheLeastNeededLast) {
   const QRect keepsWidth = PlaceClearOf(seen, {0, 294, 802, 525}, parts, 350);
   EXPECT_EQ(keepsWidth.width(), 802);
   EXPECT_TRUE(keepsWidth.intersects(parts[1]) || keepsWidth.intersects(parts[3]));
+}
+
+// Where a window goes that cannot keep clear of everything: a table of frames on an 800 x 600 area, the
+// needs to keep in sight the most needed first, the other windows after them.
+TEST(LeastCoveringPlace, CoversTheLeastOfTheMostNeededAndThenOfTheOtherWindows) {
+  const QRect area(0, 0, 800, 600);
+  const QSize least(300, 200);
+
+  const struct {
+    const char* Case;
+    QRect Wanted;
+    std::vector<std::vector<QRect>> Needs;
+    std::vector<QRect> Others;
+    QRect Expected;
+  } cases[] = {
+      {"clear where wanted", {0, 0, 600, 400}, {{{700, 500, 100, 100}}}, {}, {0, 0, 600, 400}},
+      {"whole, the nearest place clear", {0, 0, 400, 300}, {{{0, 0, 200, 100}}}, {}, {0, 100, 400, 300}},
+      {"made narrower beside the parts", {0, 0, 600, 400}, {{{300, 0, 500, 600}}, {{0, 450, 300, 150}}}, {},
+       {0, 0, 300, 400}},
+      {"over the less needed part, made smaller", {0, 0, 600, 400}, {{{0, 0, 800, 300}}, {{0, 300, 800, 300}}}, {},
+       {0, 300, 300, 200}},
+      {"a need of several parts, covered least as a whole", {0, 0, 400, 300},
+       {{{0, 300, 800, 300}}, {{0, 0, 100, 300}, {700, 0, 100, 300}}}, {}, {100, 0, 400, 300}},
+      {"beside another window, not on it", {0, 0, 400, 300}, {{{0, 300, 800, 300}}}, {{0, 0, 400, 300}},
+       {400, 0, 400, 300}},
+      {"off the others' title bars, over as little of them as it can", {0, 0, 400, 300},
+       {{{0, 300, 800, 300}}, {{0, 0, 24, 24}, {500, 0, 24, 24}}}, {{0, 0, 500, 300}, {500, 0, 300, 300}},
+       {24, 0, 400, 300}},
+      {"a less needed part covered (least, made smaller) rather than a title bar", {0, 0, 400, 300},
+       {{{0, 200, 800, 400}, {600, 0, 200, 200}}, {{300, 0, 24, 24}}, {{0, 0, 300, 300}}}, {{300, 0, 300, 300}},
+       {0, 0, 300, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const QRect got = LeastCoveringPlace(area, c.Wanted, c.Needs, c.Others, least);
+    EXPECT_EQ(Text(got), Text(c.Expected));
+    EXPECT_TRUE(area.contains(got));
+  }
 }
 
 // A window the program shows stands where it was placed as soon as the window system has framed it, its
