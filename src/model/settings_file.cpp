@@ -538,6 +538,9 @@ std::string ParameterFileName(const Workbench& wb) { return wb.ResultsPrefix + "
 
 namespace {
 
+// The end of the start's message on a settings file it could not read.
+constexpr const char* kSettingsNotSavedOverIt = "the settings are not saved over it when the program ends";
+
 // The settings file's place taken by a folder: neither read at start nor written at exit.
 std::string SettingsFolderMessage(const std::string& path) {
   return "Settings file " + path + " is a folder, not a file: the settings cannot be read, and cannot be saved " +
@@ -547,6 +550,7 @@ std::string SettingsFolderMessage(const std::string& path) {
 }  // namespace
 
 void LoadSettings(Workbench& wb) {
+  wb.SettingsUnread.clear();
   const std::string path = SettingsFileName(wb);
   if (DirectoryExists(path)) {
     wb.Plat.ShowMessage(SettingsFolderMessage(path));
@@ -554,13 +558,20 @@ void LoadSettings(Workbench& wb) {
   }
   if (!FileExists(path)) return;
   const std::string defaults = ": every setting keeps its default";
+  // A file that holds something the start cannot take is left for the user to mend: the exit does not
+  // write over it.
+  const std::string kept = defaults + ", and the file is kept as it is: " + kSettingsNotSavedOverIt;
+  auto unread = [&](const std::string& fault) {
+    wb.SettingsUnread = fault;
+    return "Settings file " + path + " " + fault + kept;
+  };
   if (HoldsZeroByte(path)) {
-    wb.Plat.ShowMessage("Settings file " + path + " is not a text file (it holds a zero byte)" + defaults);
+    wb.Plat.ShowMessage(unread("is not a text file (it holds a zero byte)"));
     return;
   }
   // In a file the program wrote, a carriage return at the end of a line belongs to the value.
   TextLineReader in;
-  if (!in.Open(path, TextLineReader::Keep)) throw FileError("Cannot read file " + path);
+  if (!in.Open(path, TextLineReader::Keep)) throw FileError(unread("cannot be read"));
   SettingsReading r;
   r.Path = path;
   r.NumberFields = NumberFields(wb);
@@ -568,8 +579,10 @@ void LoadSettings(Workbench& wb) {
   // A file with Windows line ends (its first line ends in a carriage return) has one dropped from every
   // line.
   bool windowsLineEnds = false;
+  bool onlyBlankLines = true;
   while (in.Next(line)) {
     r.LineNo = in.LineNo();
+    if (!Trim(line).empty()) onlyBlankLines = false;
     r.RefusedOnLine.clear();
     if (r.LineNo == 1) windowsLineEnds = !line.empty() && line.back() == '\r';
     if (windowsLineEnds && !line.empty() && line.back() == '\r') line.pop_back();
@@ -580,14 +593,20 @@ void LoadSettings(Workbench& wb) {
       r.Skip(std::string(e.what()) + " - the line was skipped");
     }
   }
-  if (in.Failed()) throw FileError("Cannot read file " + path);
+  if (in.Failed()) {
+    wb.SettingsUnread = "cannot be read to its end";
+    throw FileError("Settings file " + path + " cannot be read after its line " + IntToStr(in.LineNo()) +
+                    ": the settings of the lines after it keep their defaults, and the file is kept as it is: " +
+                    kSettingsNotSavedOverIt);
+  }
   if (in.Empty()) {
     wb.Plat.ShowMessage("Settings file " + path + " is empty" + defaults);
     return;
   }
   if (r.Matched == 0) {
-    wb.Plat.ShowMessage("Settings file " + path + " holds no setting (no line begins with a key of the settings)" +
-                        defaults);
+    const std::string fault = "holds no setting (no line begins with a key of the settings)";
+    // Blank lines are all the exit would write over.
+    wb.Plat.ShowMessage(onlyBlankLines ? "Settings file " + path + " " + fault + defaults : unread(fault));
     return;
   }
   if (!r.Skipped.empty()) wb.Plat.ShowMessage(r.Skipped);
@@ -598,6 +617,10 @@ void SaveSettings(Workbench& wb, bool toResults) {
     throw FileError("The parameter file has no name yet: open a data set first");
   const std::string path = toResults ? ParameterFileName(wb) : SettingsFileName(wb);
   if (!toResults && DirectoryExists(path)) throw FileError(SettingsFolderMessage(path));
+  if (!toResults && !wb.SettingsUnread.empty() && FileExists(path))
+    throw FileError("Settings file " + path + " " + wb.SettingsUnread +
+                    ": it was not read at the start and has not been overwritten, so the settings of this session "
+                    "are not saved. Mend, rename or remove the file to keep them.");
   if (toResults) EnsureDirectory(std::filesystem::path(path).parent_path().string());
   WriteFileAtomically(path, SettingsText(wb, toResults));
 }

@@ -68,11 +68,14 @@ std::string ParameterFileName(const Workbench& wb);
 // leaves the defaults; a folder in the file's place leaves them too and says so (the file can then not be
 // saved either, which SaveSettings refuses with the same text). Every key that matches a line acts, in key order, so later lines overwrite earlier
 // ones. A line whose value does not convert is skipped and reported (file and line) in one message after
-// the whole file has been read. Throws FileError when the file cannot be read.
+// the whole file has been read. A file the start cannot take (it holds a zero byte, as UTF-16 text does, it
+// holds no setting but other text, or it cannot be read: FileError) keeps every default, is named with
+// its fault in the message, and is kept in SettingsUnread, so that the exit does not write over it.
 void LoadSettings(Workbench& wb);
 
 // Writes the settings file (toResults false) or the run's parameter file (true, with the layer lines),
-// through a temporary file and a rename. Throws FileError.
+// through a temporary file and a rename. Throws FileError; so does the settings file that the start could
+// not read (SettingsUnread), which is not written over, the message naming it and its fault.
 void SaveSettings(Workbench& wb, bool toResults);
 
 // "Tools" -> "Parameters": writes the parameter file and opens it in the editor; before any data set has

@@ -110,11 +110,20 @@ void SaveWeights(Workbench& wb, std::uint8_t mode) {
     wb.Plat.ShowMessage(kNoDataSetYet);
     return;
   }
+  // Without a network there is nothing to save, and an empty file would replace the weights saved before.
+  if (wb.Net.size() < 2) {
+    wb.Plat.ShowMessage(kNoNetworkYet);
+    return;
+  }
   const std::string path = wb.ResultsPrefix + (mode == 0 ? "_InitWeights.txt" : "_FinalWeights.txt");
   EnsureDirectory(std::filesystem::path(path).parent_path().string());
   WriteFileAtomically(path, WeightsFileText(wb));
   if (mode == 0) SaveSettings(wb, true);
   if (mode == 3) ShowInNotepad(wb, "notepad.exe " + path);
+}
+
+std::uint8_t LoadingScheme(const Workbench& wb) {
+  return wb.NetType >= 1 && wb.NetType <= 8 ? wb.NetType : kFirstLoadScheme;
 }
 
 std::string NextLineToken(const std::string& line, int& pos) {
@@ -151,6 +160,21 @@ struct StepLine {
 
 [[noreturn]] void BadLine(const std::string& file, int line, const std::string& why) {
   throw FileError("Weights file " + file + ", line " + IntToStr(line) + ": " + why);
+}
+
+// A control character (a zero byte among them) would part a value in two, as a blank does, and the weight
+// would load as its first part: a line that holds one is refused, with what the file's text check says
+// of the file.
+void RefuseControlCharacters(const std::string& file, int lineNo, const std::string& line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    if ((c >= 0x20 || blank) && c != 0x7F) continue;
+    static const char* const hex = "0123456789ABCDEF";
+    std::string why = TextFileFault(file);
+    if (why.empty()) why = std::string("holds the control character 0x") + hex[c >> 4] + hex[c & 15];
+    BadLine(file, lineNo, "the file " + why + "; the network is left as it was");
+  }
 }
 
 // The step-network line "SMLP  slope s  hidden h  mask m1 .. mF" or "Step  name", the file's first.
@@ -191,6 +215,7 @@ std::vector<WeightEntry> ReadWeightsFile(Workbench& wb, const std::string& file,
   bool first = true;
   while (in.Next(line)) {
     const int lineNo = static_cast<int>(in.LineNo());
+    RefuseControlCharacters(file, lineNo, line);
     if (Trim(line).empty()) continue;
     wb.WeightLine = line;
     wb.WeightLinePos = 1;
@@ -394,6 +419,8 @@ bool LoadWeights(Workbench& wb, std::string fileName) {
   // A step network that the file does not rebuild, or a file that names none while a step network is in
   // place: the network built from the file is a sigmoid one, and the user is told so.
   const bool wasStep = wb.NetKind != 0;
+  const std::uint8_t scheme = LoadingScheme(wb);
+  const bool noSchemeBefore = scheme != wb.NetType;
   if (fiveLayer) {
     if (!CallCreateFiveLayerNet(wb)) {  // its message has been shown
       restore();
@@ -414,7 +441,7 @@ bool LoadWeights(Workbench& wb, std::string fileName) {
                       ". Set them alike and load again; the network is left as it was");
     }
   } else {
-    const int built = CreateNetwork(wb, wb.NetType);
+    const int built = CreateNetwork(wb, scheme);
     if (built != NetworkBuilt && built != NetworkSmlpBuilt) return false;  // its message has been shown
   }
   const std::int32_t builtLayers = wb.NumOfLayers;
@@ -457,6 +484,10 @@ bool LoadWeights(Workbench& wb, std::string fileName) {
       wb.Net[static_cast<std::size_t>(e.Layer)][j].Weights[i] = e.Value;
     set.insert({e.Layer, e.Neuron, e.Index});
   }
+  if (noSchemeBefore && !fiveLayer && !smlp && wb.NetKind == 0)
+    wb.Plat.ShowNote("Weights file " + fileName + " has been loaded into a network of the scheme \"" +
+                     SchemeCaption(scheme) +
+                     "\": no network had been built, and a weights file does not say how its inputs are coded");
   if (!sigmoidFromStep.empty())
     wb.Plat.ShowNote("Weights file " + fileName + sigmoidFromStep +
                         ": it has been loaded into a sigmoid network of the current structure");

@@ -28,20 +28,28 @@ std::string StepNetworkLine(const Workbench& wb);
 // and "AND" in place of the layer.
 // Mode 0: ResultsPrefix + "_InitWeights.txt", then the run's parameter file; mode 1:
 // ResultsPrefix + "_FinalWeights.txt"; mode 3: that file, then opened in the editor. Other modes, and any
-// mode during a crossvalidation run, write nothing. Before a data set has made a results prefix it says
-// so and writes nothing.
+// mode during a crossvalidation run, write nothing. Before a data set has made a results prefix, or before
+// a network has been built, it says so and writes nothing.
 void SaveWeights(Workbench& wb, std::uint8_t mode);
+
+// The scheme a weights file is loaded with, decided here for every load (the menu item, New Training and
+// SSA with "Load W"): a file says nothing of how its inputs are coded, so it takes the scheme of the
+// network last built (NetType); before any network was built, kFirstLoadScheme, the scheme New Training
+// and SSA build with, so that every input weight is set by a scheme and the report names it.
+inline constexpr std::uint8_t kFirstLoadScheme = 4;  // "Random Initial Weights, Linear Inputs"
+std::uint8_t LoadingScheme(const Workbench& wb);
 
 // Reads the parameters (stops on an invalid value), asks for the file with WeightsDialog in the results
 // folder when fileName is empty (stops when cancelled), reads and checks the whole file, rebuilds the
-// network of the last scheme (NetType) and sets the weights the file lists; the others keep the rebuild's
+// network of LoadingScheme (telling the user when no network had been built before) and sets the weights the file lists; the others keep the rebuild's
 // values. A line that does not parse, or names a layer, neuron or weight the rebuilt network lacks, is
 // refused with a FileError naming the file and the line, and the network is left as it was before the
 // call. While NetKind is 11 it rebuilds the five-layer N-of-M network instead and reads only the lines
 // "1" (feature-unit value weights), "3" (output layer), "NofM" and "AND" (unit, weight index, value). A
 // file that begins with an SMLP line rebuilds the SMLP (CreateSMLPNetwork) with the line's slope and
 // feature mask; it is refused when the line's features or hidden neurons per class differ from the data
-// set's and the parameters'. A sigmoid network built while a step network was in place, or from the
+// set's and the parameters'. A line holding a control character (a zero byte, which would part a value) is
+// refused naming the file and the line. A sigmoid network built while a step network was in place, or from the
 // file of a step network that a file does not rebuild, is announced with a message. True when the
 // weights were loaded.
 bool LoadWeights(Workbench& wb, std::string fileName);

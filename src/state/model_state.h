@@ -15,6 +15,9 @@ struct ModelState : DataSetState, NetworkState, ParameterState {
   std::string ResultsPrefix;
   // The relative computer speed (larger is faster); 0 until the settings or the benchmark set it.
   double CPUCHECKED = 0.0;
+  // What kept the start from reading the settings file in place ("the file " + this), "" when it was read
+  // or there was none: the exit then does not write over it, so that nothing the user wrote there is lost.
+  std::string SettingsUnread;
   // Filled by the parameter reader; sized once at start-up.
   std::vector<std::int32_t> NeuronSelect = std::vector<std::int32_t>(1024, 0);
   // No limit on transfer-function evaluations until the parameters set one.

@@ -1,5 +1,6 @@
 // The settings file: read as at start-up, saved, read into a second program and saved again; the two
-// saved files must agree, so that nothing a file set is lost from one start to the next. The second
+// saved files must agree, so that nothing a file set is lost from one start to the next; a file the start
+// could not take is not saved over. The second
 // program starts with every single-word flag in the state its absence means, since the file lists a flag
 // only when it is set.
 #include "fuzz_support.h"
@@ -37,6 +38,13 @@ void FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
     p.Write("weightlab.ini", AsText(data, size));
     if (!p.Run([&] { LoadSettings(p.Wb()); })) return;  // the file cannot be read at all: said so
     p.TakeMessages();
+    if (!p.Wb().SettingsUnread.empty()) {
+      // A file the start could not take is left to the user: the exit's save refuses and writes nothing.
+      if (p.Run([&] { SaveSettings(p.Wb(), false); })) Broken("a settings file the start did not read was saved over");
+      if (p.TakeMessages().empty()) Broken("the save refused a settings file without a message");
+      if (ReadWhole(p.Path("weightlab.ini")) != AsText(data, size)) Broken("a settings file the start did not read changed");
+      return;
+    }
     if (!p.Run([&] { SaveSettings(p.Wb(), false); })) Broken("the settings read cannot be saved");
     first = ReadWhole(p.Path("weightlab.ini"));
   }

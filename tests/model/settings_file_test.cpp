@@ -414,18 +414,21 @@ TEST_F(SettingsFileTest, ListEntriesOutsideTheirListsAreNotTaken) {
 }
 
 // A file that holds no setting at all (empty, junk, binary) keeps every default and says so, naming the
-// file; a byte-order mark before the first line hides no key.
+// file (and, when it holds more than blanks, that it is kept from the exit's save); a byte-order mark
+// before the first line hides no key.
 TEST_F(SettingsFileTest, FilesWithoutSettingsAreToldAndChangeNothing) {
   const std::string keeps = ": every setting keeps its default";
+  const std::string kept = keeps + ", and the file is kept as it is: the settings are not saved over it when the "
+                                   "program ends";
   const std::pair<std::string, std::string> cases[] = {
       {"", "Settings file " + Ini() + " is empty" + keeps},
       {"\xEF\xBB\xBF", "Settings file " + Ini() + " is empty" + keeps},
       {"\n\n\n", "Settings file " + Ini() + " holds no setting (no line begins with a key of the settings)" + keeps},
       {"WeightLab   v.0.947\nsome words\n", "Settings file " + Ini() +
-                                                " holds no setting (no line begins with a key of the settings)" + keeps},
+                                                " holds no setting (no line begins with a key of the settings)" + kept},
       // Binary: not read at all, although "InitialWeight=5" would match.
       {std::string("\x7F" "ELF\0\0\nInitialWeight=5\nh01\n", 26),
-       "Settings file " + Ini() + " is not a text file (it holds a zero byte)" + keeps},
+       "Settings file " + Ini() + " is not a text file (it holds a zero byte)" + kept},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
@@ -468,6 +471,58 @@ TEST_F(SettingsFileTest, AFolderInTheFilesPlaceIsToldAtTheStart) {
     EXPECT_EQ(std::string(e.what()), told);
   }
   EXPECT_TRUE(std::filesystem::is_directory(Ini() + "/inside"));
+}
+
+// What the start could not take is never lost: the exit's save refuses to write over it, naming the file
+// and its fault, and leaves every byte as it was. A file the start read, or one of blank lines only, is
+// saved as before.
+TEST_F(SettingsFileTest, AFileTheStartCouldNotReadIsNotSavedOver) {
+  using namespace std::string_literals;
+  const std::string good = "WeightLab   v.0.947\nInitialWeight=0.5\nMEDit4=7\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : good) (utf16 += c) += '\0';
+  struct Case {
+    std::string text;
+    std::string fault;  // "" when the exit saves
+  } cases[] = {
+      {"WeightLab   v.0.947\nInitialWeight=0.\0" "5\nMEDit4=7\n"s, "is not a text file (it holds a zero byte)"},
+      {utf16, "is not a text file (it holds a zero byte)"},
+      {"my notes\n", "holds no setting (no line begins with a key of the settings)"},
+      {good, ""},
+      {" \n\t\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault + " / " + std::to_string(c.text.size()) + " bytes");
+    WriteIni(c.text);
+    ScriptedPlatform p;
+    auto wb = Start(p);
+    LoadSettings(*wb);
+    EXPECT_EQ(wb->SettingsUnread, c.fault);
+    wb->Form1.MEdit4.SetText("9");
+    if (c.fault.empty()) {
+      SaveSettings(*wb, false);
+      EXPECT_NE(ReadText(Ini()).find("\nMEDit4=9\n"), std::string::npos);
+      continue;
+    }
+    try {
+      SaveSettings(*wb, false);
+      ADD_FAILURE() << "saved over a file the start did not read";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Settings file " + Ini() + " " + c.fault +
+                                           ": it was not read at the start and has not been overwritten, so the "
+                                           "settings of this session are not saved. Mend, rename or remove the file "
+                                           "to keep them.");
+    }
+    EXPECT_EQ(ReadText(Ini()), c.text);
+    // The parameter file of a run is written as ever; and once the user has removed the file, the exit
+    // saves.
+    wb->ResultsPrefix = dir + "/results/iris_1";
+    SaveSettings(*wb, true);
+    EXPECT_TRUE(fs::exists(dir + "/results/iris_1_param.txt"));
+    fs::remove(Ini());
+    SaveSettings(*wb, false);
+    EXPECT_NE(ReadText(Ini()).find("\nMEDit4=9\n"), std::string::npos);
+  }
 }
 
 TEST_F(SettingsFileTest, MissingFileKeepsTheDefaults) {

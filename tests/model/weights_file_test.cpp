@@ -13,6 +13,7 @@
 
 #include "model/create_network.h"
 #include "model/data_file.h"
+#include "model/error_functions.h"
 #include "state/workbench.h"
 #include "platform/errors.h"
 #include "platform/numfmt.h"
@@ -233,6 +234,10 @@ TEST_F(WeightsFileTest, BadFilesAreRefusedAndTheNetworkStays) {
       {"1  0  0   abc", "'abc' is not a valid floating point value"},
       {"1  0  0", "layer, neuron, weight index and value"},
       {"1.5  0  0   0.5", "'1.5' is not a valid integer value"},
+      // A control character parts a token as a blank would: "0.<zero byte>5" would load as 0.
+      {std::string("1  0  0   0.\0" "5", 14), "the file is not a text file (byte 28 is the control character 0x00)"},
+      {"1  0  0\x01   0.5", "the file is not a text file (byte 23 is the control character 0x01)"},
+      {"1  0  0   0.5\x7F", "the control character 0x7F"},
   };
   const std::vector<double> before = Weights(*wb);
   const auto layers = wb->Layers;
@@ -281,6 +286,77 @@ TEST_F(WeightsFileTest, AByteOrderMarkIsSkippedAndHugeTokensQuotedShort) {
     }
     EXPECT_EQ(Weights(*wb), before);
   }
+}
+
+// UTF-16 text holds a zero byte in every character: refused at its first line, saying what the file is.
+TEST_F(WeightsFileTest, UTF16TextIsRefusedNamingTheFileAndLine) {
+  std::string text = "\xFF\xFE";
+  for (char c : std::string("1  0  0   0.5\n")) (text += c) += '\0';
+  const std::string file = File("utf16.txt", text);
+  const std::vector<double> before = Weights(*wb);
+  try {
+    LoadWeights(*wb, file);
+    ADD_FAILURE() << "accepted";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Weights file " + file +
+                                         ", line 1: the file is UTF-16 text, not plain text (save it as ANSI or UTF-8 "
+                                         "text); the network is left as it was");
+  }
+  EXPECT_EQ(Weights(*wb), before);
+}
+
+// A program that has built no network loads a file into a network of a scheme that sets every input
+// weight, the one New Training and SSA build, and names it; the loaded network classifies as the saved
+// one did. A network in place gives the load its own scheme.
+TEST_F(WeightsFileTest, AFreshProgramLoadsIntoTheSchemeOfNewTrainingAndNamesIt) {
+  for (int l = 1; l < wb->NumOfLayers; ++l)
+    for (TNeuron& n : wb->Net[l])
+      for (double& w : n.Weights) w = StrToFloat(WeightFileValue(w * 3.0));
+  const double error = ComputeError(*wb);
+  const double success = wb->SuccessRate;
+  const std::vector<double> saved = Weights(*wb);
+  SaveWeights(*wb, 1);
+  const std::string file = (dir / "results" / "iris_10_FinalWeights.txt").string();
+
+  ScriptedPlatform freshPlat;
+  freshPlat.ProgramDir = dir.string();
+  Workbench fresh(freshPlat, dir.string());
+  ReadDataFile(fresh, std::string(WL_SOURCE_DIR) + "/DATA/iris.dat");
+  fresh.ResultsPrefix = (dir / "results" / "iris_10").string();
+  fresh.Form1.HiddenEditT2.SetText("3");
+  // Before: nothing to save, and the weights the other program saved under the same name stay.
+  const std::string other = ReadText(file);
+  SaveWeights(fresh, 1);
+  SaveWeights(fresh, 3);
+  ASSERT_EQ(freshPlat.Messages.size(), 2u);
+  for (const auto& m : freshPlat.Messages) EXPECT_EQ(m.Text, kNoNetworkYet);
+  EXPECT_EQ(ReadText(file), other);
+  EXPECT_TRUE(freshPlat.EditorRequests.empty());
+  freshPlat.Messages.clear();
+
+  ASSERT_TRUE(LoadWeights(fresh, file));
+  EXPECT_EQ(fresh.NetType, 4);
+  EXPECT_EQ(fresh.ParamText[1], "Random Initial Weights, Linear Inputs");
+  EXPECT_TRUE(fresh.LinearInputs);
+  for (const TNeuron& n : fresh.Net[0]) EXPECT_EQ(n.Weights[0], 1.0);
+  EXPECT_EQ(Weights(fresh), saved);
+  EXPECT_EQ(ComputeError(fresh), error);
+  EXPECT_EQ(fresh.SuccessRate, success);
+  ASSERT_EQ(freshPlat.Messages.size(), 1u);
+  EXPECT_EQ(freshPlat.Messages[0].Text,
+            "Weights file " + file +
+                " has been loaded into a network of the scheme \"Random Initial Weights, Linear Inputs\": no network "
+                "had been built, and a weights file does not say how its inputs are coded");
+
+  // With a network of sigmoid inputs in place the file takes its scheme, without a note.
+  freshPlat.Messages.clear();
+  ASSERT_EQ(CreateNetwork(fresh, 2), NetworkBuilt);
+  ASSERT_TRUE(LoadWeights(fresh, file));
+  EXPECT_EQ(fresh.NetType, 2);
+  EXPECT_EQ(fresh.ParamText[1], "Random Initial Weights, Sigmoid Inputs");
+  EXPECT_FALSE(fresh.LinearInputs);
+  EXPECT_EQ(Weights(fresh), saved);
+  EXPECT_TRUE(freshPlat.Messages.empty());
 }
 
 TEST_F(WeightsFileTest, TheDialogOpensInTheResultsFolderAndCancelKeepsTheNetwork) {

@@ -2,6 +2,7 @@
 // the speed benchmark, the settings file read at the start and written at the end, and the commands that
 // are not there yet.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -130,6 +131,46 @@ TEST_F(StartupTest, AFolderInTheSettingsFilesPlaceIsToldAtTheStart) {
   ASSERT_EQ(plat.Messages.size(), 2u);
   EXPECT_EQ(plat.Messages[1].Text, told);
   EXPECT_TRUE(std::filesystem::is_directory(ini));
+}
+
+// A settings file the start cannot read (a zero byte in a value, a file it may not open) is named at the
+// start, which goes on with the defaults; the exit says that it keeps the file and writes nothing over it,
+// so that the next start finds what the user wrote.
+TEST_F(StartupTest, ASettingsFileTheStartCouldNotReadOutlivesTheExit) {
+  const std::string ini = wb->ProgramDir + "/weightlab.ini";
+  const std::string text = std::string("WeightLab   v.0.947\nInitialWeight=0.7\nCPUCHECKED=1500\nHidden=\0" "6\n", 64);
+  const std::string saved = "it was not read at the start and has not been overwritten";
+  Write("weightlab.ini", text);
+  StartProgram(*wb);
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages[0].Text, "Settings file " + ini +
+                                       " is not a text file (it holds a zero byte): every setting keeps its default, "
+                                       "and the file is kept as it is: the settings are not saved over it when the "
+                                       "program ends");
+  EXPECT_EQ(wb->Form1.InitEdit.Text(), "1.0");
+  wb->Form1.InitEdit.UserSetText("0.25");
+  ExitProgram(*wb);
+  ASSERT_EQ(plat.Messages.size(), 2u);
+  EXPECT_EQ(plat.Messages[1].Text.rfind("Settings file " + ini + " is not a text file (it holds a zero byte): " + saved, 0),
+            0u)
+      << plat.Messages[1].Text;
+  EXPECT_EQ(Read("weightlab.ini"), text);
+
+  // A file the program may not read, where it could write (as root every file can be read).
+  if (geteuid() == 0) return;
+  Write("weightlab.ini", "WeightLab   v.0.947\nInitialWeight=0.7\n");
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_write);
+  Restart();
+  plat.Messages.clear();
+  StartProgram(*wb);
+  ASSERT_EQ(plat.Messages.size(), 1u);
+  EXPECT_EQ(plat.Messages[0].Text.rfind("Settings file " + ini + " cannot be read: every setting keeps its default", 0), 0u)
+      << plat.Messages[0].Text;
+  ExitProgram(*wb);
+  ASSERT_EQ(plat.Messages.size(), 2u);
+  EXPECT_NE(plat.Messages[1].Text.find(saved), std::string::npos) << plat.Messages[1].Text;
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(Read("weightlab.ini"), "WeightLab   v.0.947\nInitialWeight=0.7\n");
 }
 
 TEST_F(StartupTest, SettingsAreSavedAtExitAndReadAtTheNextStart) {
