@@ -18,7 +18,6 @@
 #include "model/weights_file.h"
 #include "platform/errors.h"
 #include "platform/field_reads.h"
-#include "platform/line_ends.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
@@ -360,7 +359,7 @@ bool BlankLine(std::string_view line) { return line.find_first_not_of(" \t\r\v\f
 // A file that cannot be read as lines of text (empty, a byte-order mark only, blank, UTF-16, binary, lines
 // ended by a carriage return alone) is refused with its own fault, before a line of it is taken as a row.
 void RequireWMText(const std::string& file, std::size_t weights) {
-  if (const std::string fault = LineFileFault(file); !fault.empty())
+  if (const std::string fault = TextFileFault(file); !fault.empty())
     throw FileError("Weight matrix file " + file + " " + fault + ". " + WMFileForm(weights));
 }
 

@@ -28,7 +28,7 @@ struct WMRow {
 // The rows of weight-matrix file `file` that a scan reads, one line at a time: line >= 0 only that 0-based
 // line (the file is read no further; none when the file lacks it), -1 every line. Blank lines at the end of
 // the file are no rows. Throws FileError naming the file (and the line) when it cannot be read as lines of
-// text (empty, blank, UTF-16, binary, lines ended by a carriage return alone: platform/line_ends.h), when a
+// text (empty, blank, UTF-16, binary, lines ended by a carriage return alone: TextFileFault), when a
 // blank line stands before a row, when a line holds a token that is not a number or not exactly `weights`
 // numbers (a file made for another network), or when the file cannot be opened or read.
 std::vector<WMRow> ReadWMRows(const std::string& file, std::size_t weights, int line);

@@ -19,7 +19,6 @@
 #include "model/read_parameters.h"
 #include "platform/errors.h"
 #include "platform/field_reads.h"
-#include "platform/line_ends.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -175,7 +174,7 @@ std::string FeatureFileForm(const Workbench& wb) {
 // file (and the line) and say what it lacks. A number outside the data set ends the list: after at least
 // one feature a note says so, the features before it are kept; as the list's first, it is refused.
 std::vector<int> ReadFeatureFile(Workbench& wb, const std::string& path) {
-  if (const std::string fault = LineFileFault(path); !fault.empty())
+  if (const std::string fault = TextFileFault(path); !fault.empty())
     throw FileError("Feature file " + path + " " + fault + ": it names no feature for the run." + FeatureFileForm(wb));
   TextLineReader in;
   if (!in.Open(path)) throw FileError("Cannot open file " + path);
