@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "experiments/discretization_detail.h"
 #include "model/data_file.h"
@@ -148,11 +149,19 @@ void RequireHeldBounds(const Workbench& wb, DiscretizationSource source) {
   if (!same) throw WlError("The features of the test set differ from those of the discretized training set");
 }
 
+// Where each value of a discrete feature is first listed, so that a row's label is found at once (a
+// feature may list many thousands of values).
+std::unordered_map<double, std::size_t> FirstListings(const TFeature& f) {
+  std::unordered_map<double, std::size_t> first;
+  first.reserve(f.Values.size());
+  for (std::size_t j = 0; j < f.Values.size() && j < f.Symbols.size(); ++j) first.emplace(f.Values[j], j);
+  return first;
+}
+
 // The label of a discrete feature's value: its symbol (the first whose value it is). A value that none
 // lists keeps its number, or reads as missing in a symbolic feature.
-std::string DiscreteLabel(const TFeature& f, double x) {
-  for (std::size_t j = 0; j < f.Values.size() && j < f.Symbols.size(); ++j)
-    if (f.Values[j] == x) return f.Symbols[j];
+std::string DiscreteLabel(const TFeature& f, const std::unordered_map<double, std::size_t>& first, double x) {
+  if (const auto it = first.find(x); it != first.end()) return f.Symbols[it->second];
   return f.Kind == 's' ? "?" : FloatToStr(x);
 }
 
@@ -369,15 +378,19 @@ void WriteDiscretizedDataLines(Workbench& wb, std::uint8_t mode) {
   const std::size_t nf = static_cast<std::size_t>(wb.NumOfFeatures);
   // Every interval's label once; the lines only pick them.
   std::vector<std::vector<std::string>> labels(nf);
+  std::vector<std::unordered_map<double, std::size_t>> listings(nf);
   for (std::size_t f = 0; f < nf; ++f)
-    if (IsContinuous(wb.Features[f])) labels[f] = IntervalLabels(wb, f, mode);
+    if (IsContinuous(wb.Features[f]))
+      labels[f] = IntervalLabels(wb, f, mode);
+    else
+      listings[f] = FirstListings(wb.Features[f]);
   std::string& out = wb.DiscretizedFile;
   for (int v = 0; v < wb.NumOfVectors; ++v) {
     const std::vector<double>& row = wb.Data[static_cast<std::size_t>(v)];
     for (std::size_t f = 0; f < nf; ++f) {
       const TFeature& feature = wb.Features[f];
       if (!IsContinuous(feature)) {
-        out += DiscreteLabel(feature, row[f]);
+        out += DiscreteLabel(feature, listings[f], row[f]);
       } else if (mode == 9) {
         out += labels[f][static_cast<std::size_t>(
             EqualWidthInterval(wb.FeatureMin[f], wb.BinWidth[f], wb.DiscrIntervals, row[f], wb.DiscrPrecision[f]))];

@@ -162,21 +162,6 @@ struct StepLine {
   throw FileError("Weights file " + file + ", line " + IntToStr(line) + ": " + why);
 }
 
-// A control character (a zero byte among them) would part a value in two, as a blank does, and the weight
-// would load as its first part: a line that holds one is refused, with what the file's text check says
-// of the file.
-void RefuseControlCharacters(const std::string& file, int lineNo, const std::string& line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-    if ((c >= 0x20 || blank) && c != 0x7F) continue;
-    static const char* const hex = "0123456789ABCDEF";
-    std::string why = TextFileFault(file);
-    if (why.empty()) why = std::string("holds the control character 0x") + hex[c >> 4] + hex[c & 15];
-    BadLine(file, lineNo, "the file " + why + "; the network is left as it was");
-  }
-}
-
 // The step-network line "SMLP  slope s  hidden h  mask m1 .. mF" or "Step  name", the file's first.
 StepLine ReadStepLine(Workbench& wb, const std::string& file, int lineNo) {
   StepLine r;
@@ -214,8 +199,9 @@ std::vector<WeightEntry> ReadWeightsFile(Workbench& wb, const std::string& file,
   std::string line;
   bool first = true;
   while (in.Next(line)) {
+    // A line holding a control character (a zero byte would part a value as a blank does) or UTF-16 text
+    // is refused by the line reader itself, naming the file and the line.
     const int lineNo = static_cast<int>(in.LineNo());
-    RefuseControlCharacters(file, lineNo, line);
     if (Trim(line).empty()) continue;
     wb.WeightLine = line;
     wb.WeightLinePos = 1;

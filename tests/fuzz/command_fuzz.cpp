@@ -32,7 +32,7 @@
 // followed by the commands that read the network: results, surface, weights and continued training; the
 // "SMLP" connections chosen before the commands that build a perceptron of their own (SSA, the
 // crossvalidations, the numerical-gradient beam); "L-units" checked before the step-network commands (the
-// enumerations among them); and the program started again, with a data set and no network, before the
+// enumeration "NewPlot" among them); and the program started again, with a data set and no network, before the
 // commands that read the network.
 //
 // command-fuzz --replay SCRIPT... runs scripts through the same checks, line by line (the scripts of
@@ -725,12 +725,13 @@ class Sequence {
   }
 
   // "L-units" checked, perhaps on a set with continuous features opened first, then the step-network
-  // commands that build and evaluate a network of their own (the enumerations among them) and the commands
+  // commands that build and evaluate a network of their own ("NewPlot" among them) and the commands
   // that read the network in place; and now and then "L-units" cleared again.
   std::string LUnitsChosen(Workbench& wb) {
-    static const char* const kStepCommands[] = {"AllNeurons2ch1", "OldPlot1",       "SMLP1change", "TrainLunits1",
-                                                "Lunits4NClass1", "SMLPcrossvalidation1", "NofM1", "Button5",
-                                                "AllNeurons2ch1", "OldPlot1"};
+    // "OldPlot" is left to the consumers: it always visits all 3^16 networks, minutes under the sanitizers,
+    // which the limit of one command would take for a hang whenever its estimate stays below the warning.
+    static const char* const kStepCommands[] = {"AllNeurons2ch1", "SMLP1change", "TrainLunits1", "Lunits4NClass1",
+                                                "SMLPcrossvalidation1", "NofM1", "Button5", "AllNeurons2ch1"};
     if (const Control* c = wb.Form1.Find("lunitsbox"); c && Usable(*c))
       if (std::string f = Do("check lunitsbox"); !f.empty()) return f;
     if (Below(2)) {

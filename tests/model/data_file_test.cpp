@@ -466,7 +466,7 @@ TEST_F(DataFileTest, ValuesKeepTheirOrderAndNumbering) {
        {"red", "blue", "green"}, {0, 2, 4}, {0, 2, 4, 0}},
       {"repeats keep the first listing's number", 7, "b  a  b  b  c  a  d", "d c a b", 's', {"b", "a", "c", "d"},
        {0, 1, 4, 6}, {6, 4, 1, 0}},
-      {"tabs and control characters separate", 3, "x\t\ty \x01 z", "z x y", 's', {"x", "y", "z"}, {0, 1, 2},
+      {"tabs separate as blanks do", 3, "x\t\ty \t z", "z x y", 's', {"x", "y", "z"}, {0, 1, 2},
        {2, 0, 1}},
       {"numbers among symbols keep their number", 5, "x  2  0.5  x  7", "7 x 0.5 2", 's', {"x", "2", "0.5", "7"},
        {0, 2, 0.5, 7}, {7, 0, 0.5, 2}},

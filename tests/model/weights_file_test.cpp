@@ -234,10 +234,11 @@ TEST_F(WeightsFileTest, BadFilesAreRefusedAndTheNetworkStays) {
       {"1  0  0   abc", "'abc' is not a valid floating point value"},
       {"1  0  0", "layer, neuron, weight index and value"},
       {"1.5  0  0   0.5", "'1.5' is not a valid integer value"},
-      // A control character parts a token as a blank would: "0.<zero byte>5" would load as 0.
-      {std::string("1  0  0   0.\0" "5", 14), "the file is not a text file (byte 28 is the control character 0x00)"},
-      {"1  0  0\x01   0.5", "the file is not a text file (byte 23 is the control character 0x01)"},
-      {"1  0  0   0.5\x7F", "the control character 0x7F"},
+      // A control character parts a token as a blank would: "0.<zero byte>5" would load as 0. The line
+      // reader refuses it for every reader, naming the file and the line.
+      {std::string("1  0  0   0.\0" "5", 14), "is not a text file (line 2 holds the control character 0x00)"},
+      {"1  0  0\x01   0.5", "is not a text file (line 2 holds the control character 0x01)"},
+      {"1  0  0   0.5\x7F", "is not a text file (line 2 holds the control character 0x7F)"},
   };
   const std::vector<double> before = Weights(*wb);
   const auto layers = wb->Layers;
@@ -249,7 +250,8 @@ TEST_F(WeightsFileTest, BadFilesAreRefusedAndTheNetworkStays) {
       ADD_FAILURE() << "accepted: " << c.bad;
     } catch (const FileError& e) {
       const std::string msg = e.what();
-      EXPECT_NE(msg.find(file + ", line 2: "), std::string::npos) << msg;
+      const bool text = c.what.rfind("is not a text file", 0) == 0;
+      EXPECT_NE(msg.find(text ? "File " + file + " " : file + ", line 2: "), std::string::npos) << msg;
       EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
     }
     EXPECT_EQ(Weights(*wb), before) << c.bad;
@@ -289,7 +291,7 @@ TEST_F(WeightsFileTest, AByteOrderMarkIsSkippedAndHugeTokensQuotedShort) {
 }
 
 // UTF-16 text holds a zero byte in every character: refused at its first line, saying what the file is.
-TEST_F(WeightsFileTest, UTF16TextIsRefusedNamingTheFileAndLine) {
+TEST_F(WeightsFileTest, UTF16TextIsRefusedNamingTheFile) {
   std::string text = "\xFF\xFE";
   for (char c : std::string("1  0  0   0.5\n")) (text += c) += '\0';
   const std::string file = File("utf16.txt", text);
@@ -298,9 +300,7 @@ TEST_F(WeightsFileTest, UTF16TextIsRefusedNamingTheFileAndLine) {
     LoadWeights(*wb, file);
     ADD_FAILURE() << "accepted";
   } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Weights file " + file +
-                                         ", line 1: the file is UTF-16 text, not plain text (save it as ANSI or UTF-8 "
-                                         "text); the network is left as it was");
+    EXPECT_EQ(std::string(e.what()), "File " + file + " is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)");
   }
   EXPECT_EQ(Weights(*wb), before);
 }
