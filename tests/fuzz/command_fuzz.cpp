@@ -32,7 +32,8 @@
 // followed by the commands that read the network: results, surface, weights and continued training; the
 // "SMLP" connections chosen before the commands that build a perceptron of their own (SSA, the
 // crossvalidations, the numerical-gradient beam); "L-units" checked before the step-network commands (the
-// enumeration "NewPlot" among them); and the program started again, with a data set and no network, before the
+// enumerations among them, clicked with the warning limit lowered and their long-run question declined); and
+// the program started again, with a data set and no network, before the
 // commands that read the network.
 //
 // command-fuzz --replay SCRIPT... runs scripts through the same checks, line by line (the scripts of
@@ -478,7 +479,28 @@ class Sequence {
     return a[Below(N)];
   }
 
+  // The enumerations visit millions of networks: minutes under the sanitizers, which the limit of one
+  // command takes for a hang whenever their estimate stays below the warning limit. So they are clicked with
+  // the warning lowered to a second, which makes every long one ask, and only when the questions to come
+  // are declined; the warning field gets its text back after the click.
   std::string Do(const std::string& text) {
+    if (text != "click AllNeurons2ch1" && text != "click OldPlot1") return DoLine(text);
+    Workbench* wb = runner_->Program();
+    const std::deque<Answer>& answers = runner_->Platform().QuestionAnswers;
+    if (!wb || answers.size() < 2 || answers[0] == Answer::Yes || answers[1] == Answer::Yes) return "";
+    const Control* warn = wb->Form1.Find("WLEdit");
+    if (!warn || !Usable(*warn)) return "";
+    const std::string limit = wb->Form1.WLEdit.Text();
+    if (std::string f = DoLine("set WLEdit \"0.02\""); !f.empty()) return f;
+    if (std::string f = DoLine(text); !f.empty()) return f;
+    if (runner_->Program() && runner_->Program()->Form1.WLEdit.Text() == "0.02") {
+      if (const Control* c = runner_->Program()->Form1.Find("WLEdit"); c && Usable(*c))
+        return DoLine("set WLEdit " + Quoted(limit));
+    }
+    return "";
+  }
+
+  std::string DoLine(const std::string& text) {
     script::Line line;
     line.Number = ++lineNo_;
     line.Source = text;
@@ -725,13 +747,12 @@ class Sequence {
   }
 
   // "L-units" checked, perhaps on a set with continuous features opened first, then the step-network
-  // commands that build and evaluate a network of their own ("NewPlot" among them) and the commands
+  // commands that build and evaluate a network of their own (the enumerations among them) and the commands
   // that read the network in place; and now and then "L-units" cleared again.
   std::string LUnitsChosen(Workbench& wb) {
-    // "OldPlot" is left to the consumers: it always visits all 3^16 networks, minutes under the sanitizers,
-    // which the limit of one command would take for a hang whenever its estimate stays below the warning.
-    static const char* const kStepCommands[] = {"AllNeurons2ch1", "SMLP1change", "TrainLunits1", "Lunits4NClass1",
-                                                "SMLPcrossvalidation1", "NofM1", "Button5", "AllNeurons2ch1"};
+    static const char* const kStepCommands[] = {"AllNeurons2ch1", "OldPlot1",       "SMLP1change", "TrainLunits1",
+                                                "Lunits4NClass1", "SMLPcrossvalidation1", "NofM1", "Button5",
+                                                "AllNeurons2ch1"};
     if (const Control* c = wb.Form1.Find("lunitsbox"); c && Usable(*c))
       if (std::string f = Do("check lunitsbox"); !f.empty()) return f;
     if (Below(2)) {

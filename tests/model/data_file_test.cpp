@@ -540,8 +540,13 @@ TEST_F(DataFileTest, ManyValuesFindTheirListing) {
   for (int f = 0; f < kFeatures; ++f) {
     std::vector<std::string>& list = lists[static_cast<std::size_t>(f)];
     // Short and long symbols (beyond a string's own buffer), every one listed once, some twice.
-    for (int i = 0; i < kDistinct; ++i)
-      list.push_back((i % 3 ? "s" : "symbol_with_a_long_name_") + std::to_string(f) + "_" + std::to_string(i));
+    for (int i = 0; i < kDistinct; ++i) {
+      std::string symbol = i % 3 ? "s" : "symbol_with_a_long_name_";
+      symbol += std::to_string(f);
+      symbol += '_';
+      symbol += std::to_string(i);
+      list.push_back(symbol);
+    }
     for (int i = 0; i < kDistinct / 10; ++i) list.push_back(list[static_cast<std::size_t>(draw(kDistinct))]);
     for (std::size_t i = list.size() - 1; i > 0; --i) std::swap(list[i], list[static_cast<std::size_t>(draw(static_cast<int>(i) + 1))]);
     text += "Feature[" + std::to_string(f + 1) + "] = f" + std::to_string(f) + "  discrete  " +
