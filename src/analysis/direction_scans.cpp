@@ -494,6 +494,7 @@ void WMDirectionAnalysis(Workbench& wb, int mode) {
     path = dlg.FileName;
   } else {
     path = wb.Path(f.WMWeightLabBox.Checked() ? "PCA/WM_weightlab.txt" : "PCA/WM_matlab.txt");
+    RefuseFolder(path);
     if (!FileExists(path)) {
       wb.Plat.ShowMessage("\"WMD\" scans the weight matrix of the last training, and there is none: " + path +
                           " does not exist. Train the network first, or choose \"WM Distance\" and a weight-matrix "

@@ -565,8 +565,13 @@ void LoadSettings(Workbench& wb) {
     wb.SettingsUnread = fault;
     return "Settings file " + path + " " + fault + kept;
   };
+  // The one text check names UTF-16 text; any other zero byte keeps its own words. (A carriage return
+  // within a line is no fault by itself here: the program writes the fields' texts as they are, carriage
+  // returns included; only a file of no setting is told by it, below.)
   if (HoldsZeroByte(path)) {
-    wb.Plat.ShowMessage(unread("is not a text file (it holds a zero byte)"));
+    const std::string textFault = TextFileFault(path);
+    wb.Plat.ShowMessage(unread(textFault.rfind("is UTF-16 text", 0) == 0 ? textFault
+                                                                          : "is not a text file (it holds a zero byte)"));
     return;
   }
   // In a file the program wrote, a carriage return at the end of a line belongs to the value.
@@ -604,7 +609,11 @@ void LoadSettings(Workbench& wb) {
     return;
   }
   if (r.Matched == 0) {
-    const std::string fault = "holds no setting (no line begins with a key of the settings)";
+    // Lines ended by a carriage return alone read as one line: the file's fault is said as the text check
+    // says it.
+    std::string fault = "holds no setting (no line begins with a key of the settings)";
+    if (std::string text = TextFileFault(path); text.rfind("ends its lines with a carriage return alone", 0) == 0)
+      fault = std::move(text);
     // Blank lines are all the exit would write over.
     wb.Plat.ShowMessage(onlyBlankLines ? "Settings file " + path + " " + fault + defaults : unread(fault));
     return;

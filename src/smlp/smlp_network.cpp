@@ -277,8 +277,9 @@ void ForwardSMLP(Workbench& wb, int v) {
   const int l0 = wb.Layers[0];
   // The inputs are written from the features' value lists, the units read from their weight lists: a
   // network that does not hold them is refused before anything is written.
-  RequireLayerHolds(wb.Net[0].size(), static_cast<std::size_t>(InputWidth(wb)), "input layer");
-  RequireLayerHolds(static_cast<std::size_t>(std::max(0, l0)), static_cast<std::size_t>(InputWidth(wb)), "input layer");
+  const auto width = static_cast<std::size_t>(InputWidth(wb));
+  RequireLayerHolds(wb.Net[0].size(), width, "input layer");
+  RequireLayerHolds(static_cast<std::size_t>(std::max(0, l0)), width, "input layer");
   RequireLayerHolds(wb.Net[1].size(), static_cast<std::size_t>(std::max(0, classes * hiddenPerClass)), "hidden layer");
   RequireLayerHolds(wb.Net[2].size(), static_cast<std::size_t>(classes), "output layer");
   RequireLayerHolds(wb.Data[v].size(), wb.Features.size(), "vector");

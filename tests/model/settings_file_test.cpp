@@ -486,7 +486,7 @@ TEST_F(SettingsFileTest, AFileTheStartCouldNotReadIsNotSavedOver) {
     std::string fault;  // "" when the exit saves
   } cases[] = {
       {"WeightLab   v.0.947\nInitialWeight=0.\0" "5\nMEDit4=7\n"s, "is not a text file (it holds a zero byte)"},
-      {utf16, "is not a text file (it holds a zero byte)"},
+      {utf16, "is UTF-16 text, not plain text (save it as ANSI or UTF-8 text)"},
       {"my notes\n", "holds no setting (no line begins with a key of the settings)"},
       {good, ""},
       {" \n\t\n", ""},

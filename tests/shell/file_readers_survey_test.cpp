@@ -315,21 +315,6 @@ const std::set<std::pair<std::string, std::string>>& Accepted() {
   return accepted;
 }
 
-// EXPECTED FAILURES: cells of readers that are being mended elsewhere at the same time (the settings
-// file; the weight-matrix scans), which fail here only until those fixes are merged. A cell listed here
-// that passes fails the test, so that the list is emptied as the fixes come in.
-const std::set<std::pair<std::string, std::string>>& AwaitingOtherFixes() {
-  static const std::set<std::pair<std::string, std::string>> awaiting = {
-      // The start tells a UTF-16 settings file as one holding a zero byte, and one of carriage returns
-      // alone as holding no setting.
-      {"settings file", "UTF-16"},
-      {"settings file", "carriage returns alone"},
-      // "WMD" tells a folder in the place of the last training's weight matrix as a missing file.
-      {"weight-matrix scan (WMD)", "a folder"},
-  };
-  return awaiting;
-}
-
 std::string MessagesOf(const ScriptedPlatform& plat) {
   std::string all;
   for (const auto& m : plat.Messages) all += "[" + m.Text + "] ";
@@ -367,7 +352,6 @@ TEST_P(FileReadersSurvey, EveryBadFileIsRefusedNamingItAndItsFaultAndNothingChan
       p.Write(r.File, bad.Text(good));
     }
     const bool accepted = Accepted().count({r.Name, bad.Name}) > 0;
-    const bool awaiting = AwaitingOtherFixes().count({r.Name, bad.Name}) > 0;
     p.plat.Messages.clear();
     const script::KeptState before = script::TakeKeptState(*p.wb);
     const bool read = r.Read(p);
@@ -381,10 +365,6 @@ TEST_P(FileReadersSurvey, EveryBadFileIsRefusedNamingItAndItsFaultAndNothingChan
       for (const char* fault : faults)
         named = named || (m.Text.find(fileName) != std::string::npos && m.Text.find(fault) != std::string::npos);
     const bool refused = (!read || !p.plat.Messages.empty()) && named && changed.empty();
-    if (awaiting) {
-      if (refused) ADD_FAILURE() << "mended: remove it from AwaitingOtherFixes";
-      continue;
-    }
     if (accepted) {
       EXPECT_TRUE((read && p.plat.Messages.empty()) || refused) << "neither taken nor refused naming the file: " << shown;
       if (read && !changed.empty()) {
